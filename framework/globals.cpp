@@ -1,0 +1,3 @@
+#include "framework/globals.h"
+
+AppGlobals g_app;

@@ -7,6 +7,8 @@ function(vs_module name)
   list(FILTER core EXCLUDE REGEX "_win32\\.cpp$")
   set(win ${all})
   list(FILTER win INCLUDE REGEX "_win32\\.cpp$")
+  # A program's entry (winmain_win32.cpp) goes into its executable, not the library.
+  list(FILTER win EXCLUDE REGEX "winmain_win32\\.cpp$")
   if(core)
     add_library(${name}_core STATIC ${core})
     vs_product_target(${name}_core)

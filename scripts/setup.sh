@@ -15,7 +15,7 @@ fi
 
 for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth \
          fonts-ipafont-gothic cmake googletest clang libclang-rt-14-dev imagemagick \
-         make g++ git; do
+         libbenchmark-dev make g++ git; do
   have_pkg "$p" || need+=("$p")
 done
 

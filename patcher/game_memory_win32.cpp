@@ -1,0 +1,65 @@
+#include "patcher/game.h"
+
+#include <windows.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Windows refuses to read these; skipping them without a read changes no
+// result and keeps Wine from handing back zeros for free memory.
+bool readable(const MEMORY_BASIC_INFORMATION &region) {
+    return region.State == MEM_COMMIT && !(region.Protect & (PAGE_NOACCESS | PAGE_GUARD)) &&
+           region.Protect != 0;
+}
+
+} // namespace
+
+bool game_find_element(GameProcess process, ElementCopy *copy) {
+    *copy = ElementCopy{};
+    if (!process)
+        return false;
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    const uintptr_t highest = reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
+    uint8_t *buffer = nullptr; // one working buffer for the whole walk
+    SIZE_T buffer_size = 0;
+    uintptr_t address = 0;
+    while (address < highest) {
+        MEMORY_BASIC_INFORMATION region;
+        if (VirtualQueryEx(process, reinterpret_cast<void *>(address), &region, sizeof(region)) ==
+            0)
+            break; // no base and size to go on with, e.g. the game has ended
+        const uintptr_t base = reinterpret_cast<uintptr_t>(region.BaseAddress);
+        const SIZE_T size = region.RegionSize;
+        // Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
+        if (readable(region) && size <= INT32_MAX) {
+            if (size != buffer_size) {
+                free(buffer);
+                buffer = static_cast<uint8_t *>(malloc(size));
+                buffer_size = buffer ? size : 0;
+            }
+            SIZE_T got = 0;
+            if (buffer) {
+                ReadProcessMemory(process, region.BaseAddress, buffer, size, &got);
+                if (got > 0 && got < size)
+                    memset(buffer + got, 0, size - got); // no bytes of an earlier region
+            }
+            if (got > 0 && game_region_accepts(buffer, static_cast<uint32_t>(size))) {
+                copy->base = base;
+                copy->size = static_cast<uint32_t>(size);
+                copy->data = buffer;
+                return true;
+            }
+        }
+        if (size == 0 || base + size <= address)
+            break; // no progress: the walk would never end
+        address = base + size;
+    }
+    free(buffer);
+    return false;
+}
+
+void game_write_text(GameProcess process, uintptr_t address, const char *text) {
+    WriteProcessMemory(process, reinterpret_cast<void *>(address), text, strlen(text) + 1, nullptr);
+}

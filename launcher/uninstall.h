@@ -4,3 +4,15 @@
 void uninstall_remove_stale_copy();
 // 0 when the copy was handed to the shell, 1 when the hand-off stopped.
 int uninstall_hand_off();
+
+// Platform-free part.
+
+// Composes /PATH="dir" /TITLE="title" for the started copy. Both values are
+// escaped so that a CommandLineToArgvW parser reads back exactly the two texts:
+// a '"' becomes \" and backslashes right before a quote (the closing one too)
+// are doubled; a second byte 0x5C of a two-byte character is no backslash.
+// Returns 1, or 0 with dest "" (capacity > 0) when the result does not fit into
+// capacity bytes or a text is not well-formed Shift-JIS (a lead byte without a
+// valid second byte could swallow a quote when the text is widened).
+int uninstall_compose_command_line(char *dest, int capacity, const char *program_dir,
+                                   const char *title);

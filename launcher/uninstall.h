@@ -16,3 +16,13 @@ int uninstall_hand_off();
 // valid second byte could swallow a quote when the text is widened).
 int uninstall_compose_command_line(char *dest, int capacity, const char *program_dir,
                                    const char *title);
+
+// Win32 steps of the hand-off, callable on their own.
+
+// 1 when the file at path holds exactly size bytes equal to bytes.
+int uninstall_file_matches(const char *path, const unsigned char *bytes, unsigned size);
+// Copies source over copy (created or overwritten) and reads the copy back:
+// 1 only when the copy holds exactly the bytes that the source holds. 0 when
+// the source is missing, empty or not read whole, the copy cannot be written,
+// or what it holds differs.
+int uninstall_copy_verified(const char *source, const char *copy);

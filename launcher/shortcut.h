@@ -8,15 +8,6 @@ enum {
     SHORTCUT_NAME_LIMIT = 64, // the rename dialog keeps at most 63 bytes of a name
 };
 
-// The rename dialog's control ids (resource 298).
-enum {
-    SHORTCUT_ID_CANCEL = 4,
-    SHORTCUT_ID_RESTORE = 1251,
-    SHORTCUT_ID_CREATE = 1252,
-    SHORTCUT_ID_NAME = 2136,
-    SHORTCUT_DIALOG = 298,
-};
-
 // Same layout as the platform's window rectangle (four signed 32-bit values).
 struct ShortcutRect {
     int32_t left;
@@ -82,4 +73,12 @@ void shortcut_rename_confirm();
 void shortcut_ime_open(void *window);
 void shortcut_ime_close(void *window);
 
+// Registry sub-key of both desktop values, and the texts the user sees.
 extern const char *const shortcut_shell_folders_key;
+extern const char shortcut_text_created[];
+extern const char shortcut_text_empty_name[];
+extern const char shortcut_text_invalid_name[];
+extern const char shortcut_text_overwrite[];
+extern const char shortcut_text_new_name[];
+extern const char shortcut_text_no_desktop[];
+extern const char shortcut_text_not_saved[];

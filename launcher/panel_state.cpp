@@ -1,0 +1,4 @@
+#include "launcher/settings.h"
+
+StartSettings g_settings;
+PanelState g_panel;

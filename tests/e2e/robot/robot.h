@@ -1,0 +1,177 @@
+// Robot: drives real Windows programs from outside, the way a user or a parent
+// program does, for the end-to-end tests. Win32 only.
+//
+// Every wait takes a time limit in milliseconds and gives up when it passes:
+// a message box left open blocks its program forever, so a test must never
+// wait without one. Texts are the bytes of the ANSI calls (Shift-JIS under
+// code page 932), so they compare directly with Shift-JIS literals.
+//
+// Typical use:
+//   RobotProcess p;
+//   ASSERT_TRUE(robot_start("C:\\x\\lexmend.exe", "", "C:\\work", &p));
+//   RobotRun run = robot_run_closing_boxes(p, 10000);
+//   // run.exited, run.exit_code, run.boxes[i].caption / .text
+//   robot_close(&p);
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+// Default time limit of the waits, in milliseconds.
+constexpr DWORD kRobotWait = 5000;
+
+// A started program: its process and first thread, owned until robot_close.
+struct RobotProcess {
+    HANDLE process = nullptr;
+    HANDLE thread = nullptr;
+    DWORD pid = 0;
+};
+
+// Starts `exe` (a full path) with the command line `"exe" args` in the working
+// directory `workdir` (null: the caller's). `flags` goes to CreateProcess
+// (e.g. CREATE_SUSPENDED). The file is named explicitly, so a program whose
+// name does not end in .exe starts too. False when CreateProcess fails.
+bool robot_start(const char *exe, const char *args, const char *workdir, RobotProcess *out,
+                 DWORD flags = 0);
+
+// Waits up to `timeout_ms` for the process to end. True when it ended, with
+// its exit code in `exit_code` (may be null).
+bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code);
+
+// Ends the process and every descendant of it if still running (waits up to
+// kRobotWait for them), then closes the handles. Safe on an empty record.
+void robot_close(RobotProcess *p);
+
+// Ends every running descendant of `pid`, then `pid` itself.
+void robot_kill_tree(DWORD pid);
+
+// Visible top-level window of process `pid` whose class and caption equal the
+// given ones (null: any). Null when there is none.
+HWND robot_find_window(DWORD pid, const char *cls, const char *caption);
+
+// The same, waiting up to `timeout_ms` for it to appear.
+HWND robot_wait_window(DWORD pid, const char *cls, const char *caption,
+                       DWORD timeout_ms = kRobotWait);
+
+// All visible top-level windows of process `pid`, in Z order.
+std::vector<HWND> robot_windows(DWORD pid);
+
+// A message box of process `pid`: a visible dialog (class #32770) holding the
+// static text control 0xFFFF. Null when none is open.
+HWND robot_find_message_box(DWORD pid);
+HWND robot_wait_message_box(DWORD pid, DWORD timeout_ms = kRobotWait);
+
+// Caption of any window (GetWindowTextA).
+std::string robot_window_text(HWND hwnd);
+
+// Text of a dialog's control (GetDlgItemTextA).
+std::string robot_item_text(HWND dialog, int id);
+
+// Text of a message box (its control 0xFFFF).
+std::string robot_box_text(HWND box);
+
+// Presses button `id` of a dialog: posts WM_COMMAND/BN_CLICKED to the dialog,
+// which works whether or not the dialog is the active window (BM_CLICK needs
+// focus under Wine). False when the dialog has no such control.
+bool robot_press(HWND dialog, int id);
+
+// Closes a message box with the first of its buttons OK, Cancel, No, Yes,
+// Close, Ignore that it has, and waits up to `timeout_ms` for it to go.
+bool robot_close_box(HWND box, DWORD timeout_ms = kRobotWait);
+
+// Closes every message box that process `pid` has open. Returns how many.
+int robot_close_boxes(DWORD pid);
+
+// Types `text` into a control as WM_CHAR messages, one per character (a
+// Shift-JIS pair is one character), each sent with a time limit: when it
+// returns, the control has handled them.
+bool robot_type(HWND control, const char *text);
+
+// Posts a key press (WM_KEYDOWN then WM_KEYUP) of virtual key `vk`, through the
+// owner's message loop as the keyboard's would go (a dialog sees Enter and Esc).
+bool robot_key(HWND control, UINT vk);
+
+// Replaces a control's whole text (WM_SETTEXT, sent with a time limit).
+bool robot_set_text(HWND control, const char *text);
+
+// Gives the thread that owns `hwnd` time to handle the messages posted to it
+// so far: a few messages sent with a time limit and short pauses. False when
+// the thread does not answer within `timeout_ms`.
+bool robot_settle(HWND hwnd, DWORD timeout_ms = kRobotWait);
+
+// Pixels of a window's client area, rows top first, 4 bytes per pixel in the
+// order blue, green, red, unused.
+struct RobotPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bgra;
+    // Pixel (x, y) as 0x00RRGGBB.
+    unsigned pixel(int x, int y) const;
+};
+
+// Copies the client area as it is on screen (BitBlt from the window's DC);
+// falls back to PrintWindow when that fails. False when neither works.
+bool robot_capture(HWND hwnd, RobotPixels *out);
+
+// A shell link (.lnk) read back through IShellLinkA and IPersistFile.
+struct RobotShortcut {
+    std::string target;
+    std::string arguments;
+    std::string workdir;
+    std::string description;
+    std::string icon_path;
+    int icon_index = 0;
+};
+
+// Reads the shortcut file `path` (starts COM on this thread if needed).
+// False when the file cannot be loaded.
+bool robot_read_shortcut(const char *path, RobotShortcut *out);
+
+// One message box as seen: caption and text.
+struct RobotBox {
+    std::string caption;
+    std::string text;
+};
+
+// What robot_run_closing_boxes saw.
+struct RobotRun {
+    bool exited = false;         // false: the time limit passed, the tree was ended
+    DWORD exit_code = 0;         // valid when exited
+    std::vector<RobotBox> boxes; // every box the process showed, in order
+};
+
+// Waits up to `timeout_ms` for process `p` to end, reading every message box
+// it shows (caption and text) and closing it, each box once, in the order
+// shown. When the limit passes the process tree is ended.
+RobotRun robot_run_closing_boxes(const RobotProcess &p, DWORD timeout_ms);
+
+// Working helpers for tests: Windows paths of files next to the running
+// program, temporary folders, whole-file reading and writing.
+
+// Folder of the running program, without a trailing backslash.
+std::string robot_self_dir();
+
+// A new empty folder under the Temp folder whose name begins with `prefix`.
+std::string robot_make_temp_dir(const char *prefix);
+
+// Deletes a folder with all its files and subfolders (read-only ones too).
+void robot_remove_tree(const std::string &dir);
+
+bool robot_write_file(const std::string &path, const std::string &bytes);
+bool robot_read_file(const std::string &path, std::string *bytes);
+bool robot_copy_file(const std::string &from, const std::string &to);
+bool robot_file_exists(const std::string &path);
+
+// Ends the tree of a started process and closes any box it left open, on
+// scope exit: put one beside every started process in a test.
+class RobotGuard {
+  public:
+    explicit RobotGuard(RobotProcess *p) : p_(p) {}
+    ~RobotGuard();
+    RobotGuard(const RobotGuard &) = delete;
+    RobotGuard &operator=(const RobotGuard &) = delete;
+
+  private:
+    RobotProcess *p_;
+};

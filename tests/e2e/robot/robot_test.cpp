@@ -1,0 +1,193 @@
+// The robot library against a small subject program of its own.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/robot/robot.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+namespace {
+
+std::string subject_path() {
+    return robot_self_dir() + "\\e2e_robot_subject.exe";
+}
+
+class RobotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = robot_make_temp_dir("robot");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override { robot_remove_tree(dir_); }
+    std::string dir_;
+};
+
+TEST_F(RobotTest, ExitCodesComeBack) {
+    for (DWORD code : {0ul, 1ul, 42ul}) {
+        RobotProcess p;
+        RobotGuard guard(&p);
+        ASSERT_TRUE(robot_start(subject_path().c_str(), ("exit " + std::to_string(code)).c_str(),
+                                nullptr, &p));
+        DWORD got = 12345;
+        ASSERT_TRUE(robot_wait_exit(p, kRobotWait, &got));
+        EXPECT_EQ(got, code);
+    }
+}
+
+TEST_F(RobotTest, MissingProgramDoesNotStart) {
+    RobotProcess p;
+    EXPECT_FALSE(robot_start((dir_ + "\\none.exe").c_str(), "", nullptr, &p));
+    EXPECT_EQ(p.process, nullptr);
+}
+
+TEST_F(RobotTest, WorkingDirectoryAndArgumentsReachTheProgram) {
+    std::string out = dir_ + "\\where.txt";
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(
+        robot_start(subject_path().c_str(), ("where " + out + " x y").c_str(), dir_.c_str(), &p));
+    DWORD code = 1;
+    ASSERT_TRUE(robot_wait_exit(p, kRobotWait, &code));
+    std::string text;
+    ASSERT_TRUE(robot_read_file(out, &text));
+    EXPECT_EQ(text, dir_ + "|\"" + subject_path() + "\" where " + out + " x y");
+}
+
+TEST_F(RobotTest, ProgramWithAnotherExtensionStartsWhenNamed) {
+    std::string copy = dir_ + "\\subject.exe.bak";
+    ASSERT_TRUE(robot_copy_file(subject_path(), copy));
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start(copy.c_str(), "exit 5", nullptr, &p));
+    DWORD code = 0;
+    ASSERT_TRUE(robot_wait_exit(p, kRobotWait, &code));
+    EXPECT_EQ(code, 5u);
+}
+
+TEST_F(RobotTest, WaitGivesUpAfterItsTimeLimit) {
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start(subject_path().c_str(), "wait", nullptr, &p));
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(robot_wait_exit(p, 200, nullptr));
+    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_EQ(robot_wait_message_box(p.pid, 100), nullptr);
+}
+
+TEST_F(RobotTest, BoxesAreReadInOrderAndClosedWithOk) {
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start(subject_path().c_str(), "boxes", nullptr, &p));
+    RobotRun run = robot_run_closing_boxes(p, 10000);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, static_cast<DWORD>(IDOK * 10 + IDOK));
+    ASSERT_EQ(run.boxes.size(), 2u);
+    EXPECT_EQ(run.boxes[0].caption, "警告");
+    EXPECT_EQ(run.boxes[0].text, "一つ目の\n知らせ");
+    EXPECT_EQ(run.boxes[1].caption, "確認");
+    EXPECT_EQ(run.boxes[1].text, "二つ目");
+}
+
+TEST_F(RobotTest, BoxLeftOpenIsClosedOnTeardown) {
+    RobotProcess p;
+    ASSERT_TRUE(robot_start(subject_path().c_str(), "boxes", nullptr, &p));
+    HWND box = robot_wait_message_box(p.pid);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(robot_window_text(box), "警告");
+    EXPECT_EQ(robot_close_boxes(p.pid), 1);
+    ASSERT_NE(robot_wait_message_box(p.pid), nullptr);
+    EXPECT_EQ(robot_close_boxes(p.pid), 1);
+    DWORD code = 0;
+    EXPECT_TRUE(robot_wait_exit(p, kRobotWait, &code));
+    EXPECT_EQ(code, static_cast<DWORD>(IDOK * 10 + IDOK));
+    robot_close(&p);
+}
+
+TEST_F(RobotTest, WindowTypingPressingAndPixels) {
+    std::string out = dir_ + "\\typed.txt";
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start(subject_path().c_str(), ("window " + out).c_str(), nullptr, &p));
+    HWND hwnd = robot_wait_window(p.pid, "RobotSubject", "被写体");
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(robot_find_window(p.pid, "RobotSubject", "other"), nullptr);
+    ASSERT_TRUE(robot_settle(hwnd));
+
+    RobotPixels px;
+    ASSERT_TRUE(robot_capture(hwnd, &px));
+    ASSERT_GT(px.width, 100);
+    ASSERT_GT(px.height, 100);
+    EXPECT_EQ(px.pixel(px.width / 4, px.height - 5), 0xFF0000u);
+    EXPECT_EQ(px.pixel(px.width * 3 / 4, px.height - 5), 0x0000FFu);
+
+    HWND edit = GetDlgItem(hwnd, 100);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(robot_type(edit, "名前ab"));
+    ASSERT_TRUE(robot_key(edit, VK_HOME));
+    ASSERT_TRUE(robot_settle(edit));
+    ASSERT_TRUE(robot_type(edit, "ｶ"));
+    EXPECT_EQ(robot_item_text(hwnd, 100), "ｶ名前ab");
+    ASSERT_TRUE(robot_press(hwnd, 101));
+    DWORD code = 0;
+    ASSERT_TRUE(robot_wait_exit(p, kRobotWait, &code));
+    EXPECT_EQ(code, 7u);
+    std::string typed;
+    ASSERT_TRUE(robot_read_file(out, &typed));
+    EXPECT_EQ(typed, "ｶ名前ab");
+}
+
+TEST_F(RobotTest, KillTreeEndsChildrenToo) {
+    std::string out = dir_ + "\\child.txt";
+    RobotProcess p;
+    ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
+    std::string child;
+    for (int i = 0; i < 300 && !(robot_read_file(out, &child) && !child.empty()); ++i) {
+        Sleep(10);
+    }
+    DWORD child_pid = static_cast<DWORD>(std::stoul(child));
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child_pid);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    robot_close(&p);
+    EXPECT_EQ(WaitForSingleObject(h, kRobotWait), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(h);
+    EXPECT_EQ(p.process, nullptr);
+}
+
+TEST_F(RobotTest, ShortcutIsReadBack) {
+    std::string lnk = dir_ + "\\link.lnk";
+    std::string target = dir_ + "\\Start.exe";
+    std::string icon = dir_ + "\\icon.ico";
+    ASSERT_TRUE(robot_write_file(target, "MZ"));
+    ASSERT_TRUE(robot_write_file(icon, ""));
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IShellLinkA *link = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkA, reinterpret_cast<void **>(&link))));
+    link->SetPath(target.c_str());
+    link->SetArguments("/X");
+    link->SetWorkingDirectory(dir_.c_str());
+    link->SetDescription("説明");
+    link->SetIconLocation(icon.c_str(), 2);
+    IPersistFile *file = nullptr;
+    ASSERT_TRUE(
+        SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file))));
+    wchar_t wide[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, lnk.c_str(), -1, wide, MAX_PATH);
+    ASSERT_TRUE(SUCCEEDED(file->Save(wide, TRUE)));
+    file->Release();
+    link->Release();
+    CoUninitialize();
+
+    RobotShortcut s;
+    ASSERT_TRUE(robot_read_shortcut(lnk.c_str(), &s));
+    EXPECT_EQ(s.target, target);
+    EXPECT_EQ(s.arguments, "/X");
+    EXPECT_EQ(s.workdir, dir_);
+    EXPECT_EQ(s.description, "説明");
+    EXPECT_EQ(s.icon_path, icon);
+    EXPECT_EQ(s.icon_index, 2);
+    EXPECT_FALSE(robot_read_shortcut((dir_ + "\\none.lnk").c_str(), &s));
+}
+
+} // namespace

@@ -34,7 +34,9 @@ bool game_find_element(GameProcess process, ElementCopy *copy) {
         const SIZE_T size = region.RegionSize;
         // Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
         if (readable(region) && size <= INT32_MAX) {
-            if (size != buffer_size) {
+            // The buffer only grows: fresh pages for every region cost more
+            // than the search. What is handed over holds at least size bytes.
+            if (size > buffer_size) {
                 free(buffer);
                 buffer = static_cast<uint8_t *>(malloc(size));
                 buffer_size = buffer ? size : 0;

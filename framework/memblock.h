@@ -66,7 +66,7 @@ void mem_recount();
 int mem_find_entry(const void *handle);
 
 // The pending error: only the first one of a run is kept. The text holds the
-// longest message with two labels of up to 480 bytes each.
+// longest message with two labels of up to 484 bytes each.
 enum { MEM_ERROR_TEXT_SIZE = 1024, MEM_ERROR_CAPTION_SIZE = 260 };
 extern char mem_error_text[MEM_ERROR_TEXT_SIZE];
 extern char mem_error_caption[MEM_ERROR_CAPTION_SIZE];

@@ -4,6 +4,7 @@
 #include "framework/format.h"
 #include "framework/globals.h"
 #include "framework/text.h"
+#include "launcher/panel_win32.h"
 #include "launcher/settings.h"
 #include "launcher/shortcut.h"
 #include "launcher/shortcut_win32.h"
@@ -22,17 +23,6 @@ int show_box(const char *format, UINT flags) {
     if (text_format_bounded(text, sizeof text, format, st.current_name) < 0)
         return 0;
     return MessageBoxA(static_cast<HWND>(st.dialog), text, st.caption, flags);
-}
-
-void center_and_show(HWND window) {
-    RECT r;
-    UpdateWindow(window);
-    GetWindowRect(window, &r);
-    const int w = r.right - r.left;
-    const int h = r.bottom - r.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
-    SetWindowPos(window, HWND_NOTOPMOST, x, y, w, h, SWP_SHOWWINDOW);
 }
 
 void on_name_changed(HWND dialog) {
@@ -55,7 +45,7 @@ void shortcut_rename_init(void *dialog) {
     GetWindowRect(window, &r);
     st.initial_rect = {r.left, r.top, r.right, r.bottom};
     SetDlgItemTextA(window, IDC_RENAME_EDIT, st.current_name);
-    center_and_show(window);
+    window_center(window, 0, 0);
 }
 
 void shortcut_rename_end(int result) {

@@ -1,5 +1,8 @@
 // The framework's own formatter: %c %s %d %x, flags ! - $ 0, kana modes & @ #,
 // escape ^. Arguments are 32-bit slots: char (as int), const char *, int32.
+// Malformed input ends at its terminator: a format ending inside a conversion
+// or after '^' stops there, and a lead byte right before a terminator (of the
+// format or of a %s text) is dropped. A null %s argument is an empty text.
 #pragma once
 #include <cstdarg>
 

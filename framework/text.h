@@ -1,4 +1,7 @@
 // Shift-JIS (code page 932) aware text routines. Sizes count the terminator.
+// Lead bytes are 0x80-0x9F and 0xE0-0xFD; a lead byte takes the next byte with
+// it, except right before the terminator, where it counts as one byte of its
+// own (a cut character): nothing is read or written past a terminator.
 #pragma once
 
 int text_is_single_byte(unsigned char b);

@@ -30,8 +30,13 @@ void on_name_changed(HWND dialog) {
     GetDlgItemTextA(dialog, IDC_RENAME_EDIT, text, sizeof text);
     text_copy_bounded(st.current_name, text, SHORTCUT_NAME_LIMIT);
     // Rewriting the field sends EN_CHANGE again; the cut name then stays as is.
-    if (text_compare(st.current_name, text) != 0)
+    // The caret goes to the end, so that further typing is dropped rather than
+    // pushing the start of the name out.
+    if (text_compare(st.current_name, text) != 0) {
         SetDlgItemTextA(dialog, IDC_RENAME_EDIT, st.current_name);
+        const WPARAM end = static_cast<WPARAM>(text_size(st.current_name) - 1);
+        SendDlgItemMessageA(dialog, IDC_RENAME_EDIT, EM_SETSEL, end, static_cast<LPARAM>(end));
+    }
 }
 
 } // namespace

@@ -32,13 +32,18 @@ int32_t pattern_find(const uint8_t *data, uint32_t size, uint32_t start) {
     if (m == 0 || start >= size || size - start < m)
         return -1;
     const uint8_t *pat = g_pattern.bytes;
+    if (m == 1) { // every shift is 1: a plain byte scan, done by the library's fastest
+        const void *hit = memchr(data + start, pat[0], size - start);
+        return hit ? static_cast<int32_t>(static_cast<const uint8_t *>(hit) - data) : -1;
+    }
     const uint32_t *skip = g_pattern.skip;
+    const uint8_t first = pat[0];
     const uint8_t last = pat[m - 1];
     const uint32_t limit = size - m; // last window start; s + skip never passes size
     uint32_t s = start;
     while (s <= limit) {
         const uint8_t c = data[s + m - 1];
-        if (c == last && memcmp(data + s, pat, m - 1) == 0)
+        if (c == last && data[s] == first && memcmp(data + s + 1, pat + 1, m - 2) == 0)
             return static_cast<int32_t>(s);
         s += skip[c];
     }

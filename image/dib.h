@@ -28,6 +28,13 @@ enum : uint32_t { DIB_MAX_SIDE = 1u << 24, DIB_MAX_PIXELS = 1u << 26 };
 
 DibImage *dib_clear(DibImage *image);
 DibImage *dib_release(DibImage *image);
+// Loads into an empty image. A file that is missing, empty, not "BM", too
+// short for a 14-byte file header and a 40-byte (or larger) info header, or
+// whose pixel offset lies inside those headers or past its end leaves the
+// image empty. Otherwise the header copy, pixel_offset and bit_depth are set,
+// and the copies are made when dib_build_* accepts the file (1, 4, 8 or 24
+// bits, uncompressed, rows inside the file, sizes within the limits above;
+// a negative height means rows stored top first).
 void dib_load(DibImage *image, const char *file_name, const char *label, int slot, int folder);
 
 // The copies of a file's content (file, file_size: the bytes of the whole

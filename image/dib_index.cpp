@@ -26,6 +26,7 @@ void dib_build_index_image(const unsigned char *file, uint32_t file_size, MemBlo
         return;
     uint32_t count = dib_index_palette_count(&reader);
     uint32_t rows_at = 2 + 4 * count;
+    // At most DIB_MAX_PIXELS + 1026 bytes: no 32-bit overflow.
     uint32_t pixels = uint32_t(layout.width) * uint32_t(layout.height);
     mem_alloc(block, pixels + rows_at, label);
     if (!block->handle || !block->data) {

@@ -33,10 +33,12 @@ void dib_load(DibImage *image, const char *file_name, const char *label, int slo
     const char *name =
         dib_compose_label(header_label, label, "%s_HEADER", DIB_DEFAULT_HEADER_LABEL);
     mem_alloc(&image->header, layout.pixel_offset, name);
-    if (image->header.handle && image->header.data)
+    if (image->header.handle && image->header.data) {
         dib_read_bytes(&reader, 0, image->header.data, layout.pixel_offset);
-    else
-        image->header.handle = image->header.data = nullptr;
+    } else {
+        image->header.handle = nullptr; // no header copy; the other copies still come
+        image->header.data = nullptr;
+    }
     image->bit_depth = layout.bit_depth;
 
     char image_label[DIB_LABEL_SIZE];

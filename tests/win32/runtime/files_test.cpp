@@ -41,11 +41,15 @@ TEST_F(Files, ProbeTellsFileFolderAndNothing) {
 }
 
 TEST_F(Files, ProbeRestoresTheErrorMode) {
-    const UINT before = SetErrorMode(0);
-    SetErrorMode(before);
-    file_probe("anything", 0, -1);
-    file_probe(nullptr, 0, -1);
-    EXPECT_EQ(SetErrorMode(before), before);
+    const UINT original = SetErrorMode(0);
+    for (const char *name : {"anything", static_cast<const char *>(nullptr)}) {
+        SetErrorMode(0);
+        file_probe(name, 0, -1);
+        EXPECT_EQ(SetErrorMode(SEM_NOGPFAULTERRORBOX), 0u);
+        file_probe(name, 0, -1);
+        EXPECT_EQ(SetErrorMode(0), static_cast<UINT>(SEM_NOGPFAULTERRORBOX));
+    }
+    SetErrorMode(original);
 }
 
 TEST_F(Files, DeleteRemovesFileAndIgnoresMissing) {

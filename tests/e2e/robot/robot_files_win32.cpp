@@ -18,10 +18,11 @@ std::string robot_make_temp_dir(const char *prefix) {
     if (!base.empty() && base.back() != '\\') {
         base += '\\';
     }
-    static unsigned counter = 0;
+    static LONG counter = 0; // several threads of a test may make folders at once
     for (int tries = 0; tries < 1000; ++tries) {
         char name[64];
-        snprintf(name, sizeof name, "%lu_%u_%lu", GetCurrentProcessId(), counter++, GetTickCount());
+        snprintf(name, sizeof name, "%lu_%ld_%lu", GetCurrentProcessId(),
+                 InterlockedIncrement(&counter), GetTickCount());
         std::string dir = base + prefix + name;
         if (CreateDirectoryA(dir.c_str(), nullptr)) {
             return dir;

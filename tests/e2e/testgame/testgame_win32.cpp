@@ -1,0 +1,287 @@
+// A stand-in for the game: places texts in its own memory as its instructions
+// file says, starts the patcher as its child, closes and records every box the
+// child shows, and reports the child's exit code and its own memory afterwards.
+//
+//   <game>.exe <instructions file>
+//
+// Instruction lines (paths run to the end of the line):
+//   result <path>        where the report goes
+//   child <path>         the program to start (the patcher)
+//   workdir <path>       the child's working directory
+//   args <text>          the child's arguments (optional)
+//   timeout <ms>         time limit for the child (default 20000)
+//   suspend <pid>        start the child suspended, hand its process and thread
+//                        handles to process <pid> and end at once
+//   region <pages> [noaccess]
+//                        a new region of committed read-write pages; regions
+//                        lie in the order given, each followed by a reserved
+//                        page, so each is a region of its own; noaccess makes it
+//                        unreadable while the child runs
+//   put <offset> <hex>   bytes into the last region
+//
+// Texts arrive in hexadecimal and are decoded straight into their regions, so
+// no other copy of them exists in this process for the child to find first.
+//
+// Report lines: "exit <code>" or "timeout", "box <hex caption> <hex text>" for
+// each box in order, "region <index> <hex bytes>" for each region; in suspend
+// mode "pid", "process" and "thread".
+#include "tests/e2e/robot/robot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Region {
+    size_t pages = 0;
+    bool noaccess = false;
+    unsigned char *base = nullptr;
+};
+
+struct Instructions {
+    std::string result;
+    std::string child;
+    std::string workdir;
+    std::string args;
+    DWORD timeout = 20000;
+    DWORD suspend_for = 0;
+    std::vector<Region> regions;
+};
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string to_hex(const unsigned char *p, size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+std::string to_hex(const std::string &s) {
+    return to_hex(reinterpret_cast<const unsigned char *>(s.data()), s.size());
+}
+
+bool rest_of(const std::string &line, const char *word, std::string *out) {
+    size_t n = strlen(word);
+    if (line.compare(0, n, word) != 0 || line.size() <= n || line[n] != ' ') {
+        return false;
+    }
+    *out = line.substr(n + 1);
+    return true;
+}
+
+// First pass: everything but the bytes, so that the regions can be laid out.
+bool read_instructions(const std::string &text, Instructions *ins) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::string v;
+        if (rest_of(line, "result", &v)) {
+            ins->result = v;
+        } else if (rest_of(line, "child", &v)) {
+            ins->child = v;
+        } else if (rest_of(line, "workdir", &v)) {
+            ins->workdir = v;
+        } else if (rest_of(line, "args", &v)) {
+            ins->args = v;
+        } else if (rest_of(line, "timeout", &v)) {
+            ins->timeout = strtoul(v.c_str(), nullptr, 10);
+        } else if (rest_of(line, "suspend", &v)) {
+            ins->suspend_for = strtoul(v.c_str(), nullptr, 10);
+        } else if (rest_of(line, "region", &v)) {
+            Region r;
+            r.pages = strtoul(v.c_str(), nullptr, 10);
+            r.noaccess = v.find("noaccess") != std::string::npos;
+            if (r.pages == 0) {
+                return false;
+            }
+            ins->regions.push_back(r);
+        } else if (line.compare(0, 4, "put ") == 0) {
+            if (ins->regions.empty()) {
+                return false;
+            }
+        } else if (!line.empty()) {
+            return false;
+        }
+    }
+    return !ins->result.empty() && !ins->child.empty();
+}
+
+bool lay_out_regions(std::vector<Region> *regions) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    size_t page = si.dwPageSize;
+    size_t total = 0;
+    for (const Region &r : *regions) {
+        total += (r.pages + 1) * page;
+    }
+    if (total == 0) {
+        return true;
+    }
+    unsigned char *base =
+        static_cast<unsigned char *>(VirtualAlloc(nullptr, total, MEM_RESERVE, PAGE_NOACCESS));
+    if (!base) {
+        return false;
+    }
+    size_t offset = 0;
+    for (Region &r : *regions) {
+        r.base = static_cast<unsigned char *>(
+            VirtualAlloc(base + offset, r.pages * page, MEM_COMMIT, PAGE_READWRITE));
+        if (!r.base) {
+            return false;
+        }
+        offset += (r.pages + 1) * page;
+    }
+    return true;
+}
+
+// Second pass: the bytes of every "put", decoded into place.
+bool put_bytes(const std::string &text, std::vector<Region> *regions) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    int index = -1;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        if (text.compare(pos, 7, "region ") == 0) {
+            ++index;
+        } else if (text.compare(pos, 4, "put ") == 0) {
+            char *after = nullptr;
+            size_t offset = strtoul(text.c_str() + pos + 4, &after, 10);
+            Region &r = (*regions)[index];
+            size_t limit = r.pages * si.dwPageSize;
+            const char *h = after + 1;
+            const char *stop = text.c_str() + end;
+            while (h + 1 < stop && hex_digit(h[0]) >= 0 && hex_digit(h[1]) >= 0) {
+                if (offset >= limit) {
+                    return false;
+                }
+                r.base[offset++] =
+                    static_cast<unsigned char>(hex_digit(h[0]) * 16 + hex_digit(h[1]));
+                h += 2;
+            }
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+void protect_regions(std::vector<Region> *regions, bool during_run) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    for (Region &r : *regions) {
+        if (r.noaccess) {
+            DWORD old = 0;
+            VirtualProtect(r.base, r.pages * si.dwPageSize,
+                           during_run ? PAGE_NOACCESS : PAGE_READWRITE, &old);
+        }
+    }
+}
+
+int hand_over_suspended(const Instructions &ins) {
+    RobotProcess p;
+    if (!robot_start(ins.child.c_str(), ins.args.c_str(), ins.workdir.c_str(), &p,
+                     CREATE_SUSPENDED)) {
+        return 3;
+    }
+    HANDLE target = OpenProcess(PROCESS_DUP_HANDLE, FALSE, ins.suspend_for);
+    HANDLE process = nullptr;
+    HANDLE thread = nullptr;
+    bool ok = target &&
+              DuplicateHandle(GetCurrentProcess(), p.process, target, &process, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS) &&
+              DuplicateHandle(GetCurrentProcess(), p.thread, target, &thread, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS);
+    if (!ok) {
+        TerminateProcess(p.process, 0);
+        return 4;
+    }
+    char report[128];
+    snprintf(report, sizeof report, "pid %lu\nprocess %llu\nthread %llu\n", p.pid,
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(process)),
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(thread)));
+    CloseHandle(target);
+    // The handles are closed without ending the child: it waits, suspended,
+    // for the test to resume it once this process is gone.
+    CloseHandle(p.process);
+    CloseHandle(p.thread);
+    return robot_write_file(ins.result, report) ? 0 : 5;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    if (__argc < 2) {
+        return 2;
+    }
+    std::string text;
+    Instructions ins;
+    if (!robot_read_file(__argv[1], &text) || !read_instructions(text, &ins)) {
+        return 2;
+    }
+    if (ins.suspend_for) {
+        return hand_over_suspended(ins);
+    }
+    if (!lay_out_regions(&ins.regions) || !put_bytes(text, &ins.regions)) {
+        return 6;
+    }
+    protect_regions(&ins.regions, true);
+
+    std::string report;
+    RobotProcess p;
+    if (!robot_start(ins.child.c_str(), ins.args.c_str(), ins.workdir.c_str(), &p)) {
+        report += "nostart\n";
+    } else {
+        RobotRun run = robot_run_closing_boxes(p, ins.timeout);
+        char line[64];
+        if (run.exited) {
+            snprintf(line, sizeof line, "exit %lu\n", run.exit_code);
+        } else {
+            snprintf(line, sizeof line, "timeout\n");
+        }
+        report += line;
+        for (const RobotBox &b : run.boxes) {
+            report += "box " + to_hex(b.caption) + " " + to_hex(b.text) + "\n";
+        }
+        robot_close(&p);
+    }
+
+    protect_regions(&ins.regions, false);
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    for (size_t i = 0; i < ins.regions.size(); ++i) {
+        const Region &r = ins.regions[i];
+        report +=
+            "region " + std::to_string(i) + " " + to_hex(r.base, r.pages * si.dwPageSize) + "\n";
+    }
+    return robot_write_file(ins.result, report) ? 0 : 5;
+}

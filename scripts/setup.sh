@@ -15,7 +15,7 @@ fi
 
 for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth \
          fonts-ipafont-gothic cmake googletest clang libclang-rt-14-dev imagemagick \
-         libbenchmark-dev make g++ git; do
+         libbenchmark-dev locales make g++ git; do
   have_pkg "$p" || need+=("$p")
 done
 
@@ -23,4 +23,11 @@ if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+# Wine converts file names through the Unix locale: without a Japanese UTF-8
+# locale, no file or folder with a Japanese name can be made under Wine.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
+  echo "setup: generating the ja_JP.UTF-8 locale"
+  $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
 fi

@@ -1,0 +1,387 @@
+// The Uninstall button of Start.exe under Wine: the uninstaller (the recorder
+// stub) is copied into <Windows>\Temp and started there with the program
+// directory and the title. The copy's place is fixed, so the cases run one
+// after another and each leaves the Temp folder as it found it.
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+#include "tests/e2e/robot/robot.h"
+
+namespace {
+
+const int kUninstallButton = 2161;
+const int kCancelButton = 4;
+const DWORD kLimit = 15000;
+
+std::string windows_temp() {
+    char dir[MAX_PATH] = {};
+    GetWindowsDirectoryA(dir, MAX_PATH);
+    return std::string(dir) + "\\Temp";
+}
+
+std::string temp_copy() {
+    return windows_temp() + "\\VeltaneDelete.exe";
+}
+
+std::string start_exe() {
+    return robot_self_dir() + "\\..\\bin\\Start.exe";
+}
+std::string recorder_exe() {
+    return robot_self_dir() + "\\stubs\\recorder.exe";
+}
+
+// Shift-JIS to the UTF-8 that the recorder writes.
+std::string utf8(const std::string &sjis) {
+    if (sjis.empty())
+        return sjis;
+    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
+    std::wstring wide(n, L'\0');
+    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
+    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string out(m, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
+    return out;
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool read_only(const std::string &path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
+}
+
+// Deletes a file, waiting for a program that still runs from it to end.
+bool delete_waiting(const std::string &path) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileA(path.c_str()) || !robot_file_exists(path))
+            return true;
+        if (GetTickCount() - start > kLimit)
+            return false;
+        Sleep(50);
+    }
+}
+
+// One recorded run of the stub: key=value lines.
+using Recorded = std::map<std::string, std::string>;
+
+std::vector<Recorded> parse_runs(const std::string &text) {
+    std::vector<Recorded> runs;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (line == "run") {
+            runs.emplace_back();
+        } else if (!runs.empty()) {
+            size_t eq = line.find('=');
+            if (eq != std::string::npos)
+                runs.back()[line.substr(0, eq)] = line.substr(eq + 1);
+            else
+                runs.back()[line] = "";
+        }
+    }
+    return runs;
+}
+
+enum Uninstaller { RECORDER, MISSING, EMPTY };
+
+class UninstallE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(robot_file_exists(start_exe())) << start_exe();
+        ASSERT_TRUE(robot_file_exists(recorder_exe())) << recorder_exe();
+        ASSERT_TRUE(robot_read_file(recorder_exe(), &recorder_bytes_));
+        root_ = robot_make_temp_dir("uninstall-");
+        ASSERT_FALSE(root_.empty());
+        result_ = root_ + "\\recorded.txt";
+        SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
+        ASSERT_TRUE(delete_waiting(temp_copy()));
+    }
+    void TearDown() override {
+        delete_waiting(temp_copy());
+        SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
+        robot_remove_tree(root_);
+    }
+
+    // Lays out an install folder: Start.exe, the game and, in the data
+    // directory, Start.ini, icon, manual and the uninstaller.
+    void lay_out(const std::string &title, bool data_folder = false,
+                 Uninstaller uninstaller = RECORDER) {
+        program_ = root_;
+        data_ = program_;
+        if (data_folder) {
+            data_ += "\\VELTANEDATA";
+            ASSERT_TRUE(CreateDirectoryA(data_.c_str(), nullptr));
+        }
+        title_ = title;
+        ASSERT_TRUE(robot_copy_file(start_exe(), program_ + "\\Start.exe"));
+        ASSERT_TRUE(robot_write_file(program_ + "\\game.exe", "MZ game"));
+        ASSERT_TRUE(robot_write_file(data_ + "\\manual.txt", "manual"));
+        ASSERT_TRUE(robot_write_file(data_ + "\\icon.ico", "not an icon"));
+        const std::string ini = "[VeltaneStart Initial]\r\nTITLE_NAME=" + title +
+                                "\r\nSHORTCUT_NAME=" + title +
+                                "\r\nICON_NAME=icon.ico\r\nMANUAL_NAME=manual.txt\r\n"
+                                "EXE_NAME=game.exe\r\n";
+        ASSERT_TRUE(robot_write_file(data_ + "\\Start.ini", ini));
+        if (uninstaller == RECORDER) {
+            ASSERT_TRUE(robot_write_file(data_ + "\\VeltaneDelete.exe", recorder_bytes_));
+        } else if (uninstaller == EMPTY) {
+            ASSERT_TRUE(robot_write_file(data_ + "\\VeltaneDelete.exe", ""));
+        }
+    }
+
+    // Empties the test folder for the next case of a table.
+    void clear_install() {
+        robot_remove_tree(root_);
+        ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
+    }
+
+    // Starts Start.exe and waits for its panel, with no box open.
+    HWND open_panel(RobotProcess *p) {
+        if (!robot_start((program_ + "\\Start.exe").c_str(), "", program_.c_str(), p))
+            return nullptr;
+        HWND panel = robot_wait_window(p->pid, "#32770", title_.c_str(), kLimit);
+        if (panel && robot_find_message_box(p->pid)) {
+            ADD_FAILURE() << "a box is open: " << robot_box_text(robot_find_message_box(p->pid));
+            return nullptr;
+        }
+        return panel;
+    }
+
+    // Presses Uninstall and expects the hand-off: the panel closes, Start ends
+    // and the copy in the Temp folder runs once. Returns that run.
+    Recorded press_and_hand_off(const RobotProcess &p, HWND panel) {
+        Recorded none;
+        EXPECT_TRUE(robot_press(panel, kUninstallButton));
+        DWORD code = 1;
+        if (!robot_wait_exit(p, kLimit, &code)) {
+            HWND box = robot_find_message_box(p.pid);
+            ADD_FAILURE() << "the panel did not close"
+                          << (box ? ", box: " + robot_window_text(box) + " / " + robot_box_text(box)
+                                  : std::string());
+        }
+        EXPECT_EQ(code, 0u);
+        std::string text;
+        DWORD start = GetTickCount();
+        while (!(robot_read_file(result_, &text) && text.find("end\n") != std::string::npos)) {
+            if (GetTickCount() - start > kLimit) {
+                ADD_FAILURE() << "the uninstaller copy did not run";
+                return none;
+            }
+            Sleep(50);
+        }
+        std::vector<Recorded> runs = parse_runs(text);
+        EXPECT_EQ(runs.size(), 1u);
+        if (runs.empty())
+            return none;
+        std::string copy;
+        EXPECT_TRUE(robot_read_file(temp_copy(), &copy));
+        EXPECT_TRUE(copy == recorder_bytes_) << "the copy differs from the uninstaller";
+        EXPECT_FALSE(read_only(temp_copy()));
+        return runs[0];
+    }
+
+    // Presses Uninstall and expects a silent stop: no box, the panel open and
+    // nothing started; then closes the panel.
+    void press_and_expect_stop(const RobotProcess &p, HWND panel) {
+        EXPECT_TRUE(robot_press(panel, kUninstallButton));
+        EXPECT_TRUE(robot_settle(panel, kLimit));
+        Sleep(1000); // room for a wrongly started copy to show up
+        EXPECT_EQ(robot_find_message_box(p.pid), nullptr);
+        EXPECT_TRUE(IsWindowVisible(panel));
+        EXPECT_FALSE(robot_wait_exit(p, 0, nullptr)) << "Start ended";
+        EXPECT_FALSE(robot_file_exists(result_)) << "something was started";
+        EXPECT_TRUE(robot_press(panel, kCancelButton));
+        DWORD code = 1;
+        EXPECT_TRUE(robot_wait_exit(p, kLimit, &code));
+        EXPECT_EQ(code, 0u);
+    }
+
+    // The run carries exactly the program directory and the title.
+    void expect_values(const Recorded &run) {
+        EXPECT_EQ(lower(run.at("program")), lower(utf8(temp_copy())));
+        EXPECT_EQ(lower(run.at("cwd")), lower(utf8(windows_temp())));
+        EXPECT_EQ(run.at("argc"), "3");
+        EXPECT_EQ(run.at("arg1"), "/PATH=" + utf8(program_));
+        EXPECT_EQ(run.at("arg2"), "/TITLE=" + utf8(title_));
+    }
+
+    std::string root_, program_, data_, title_, result_, recorder_bytes_;
+};
+
+TEST_F(UninstallE2E, HandsOffToTheCopyInWindowsTemp) {
+    lay_out("uninstall-plain");
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HWND panel = open_panel(&p);
+    ASSERT_NE(panel, nullptr);
+    Recorded run = press_and_hand_off(p, panel);
+    ASSERT_FALSE(run.empty());
+    expect_values(run);
+    // An ordinary title gives the plain command line.
+    const std::string tail = " /PATH=\"" + utf8(program_) + "\" /TITLE=\"uninstall-plain\"";
+    const std::string &cmdline = run.at("cmdline");
+    ASSERT_GE(cmdline.size(), tail.size());
+    EXPECT_EQ(cmdline.substr(cmdline.size() - tail.size()), tail) << cmdline;
+}
+
+TEST_F(UninstallE2E, TitlesComeBackExactly) {
+    // File names here cannot hold Japanese text (the host has no Japanese
+    // locale for Wine's file names), so only the title carries it.
+    const char *titles[] = {
+        "uninstall-quote say \"hi\" /PATH=\"D:\\x\"",
+        "uninstall-bq a\\\"b",
+        "uninstall-tb ends\\",
+        "uninstall-ja アンインストールソ",
+    };
+    for (const char *title : titles) {
+        SCOPED_TRACE(title);
+        lay_out(title);
+        RobotProcess p;
+        RobotGuard guard(&p);
+        HWND panel = open_panel(&p);
+        ASSERT_NE(panel, nullptr);
+        Recorded run = press_and_hand_off(p, panel);
+        ASSERT_FALSE(run.empty());
+        expect_values(run);
+        ASSERT_TRUE(delete_waiting(temp_copy()));
+        clear_install();
+    }
+}
+
+TEST_F(UninstallE2E, DataFolderGivesTheUninstallerButNotThePath) {
+    lay_out("uninstall-datafolder", true);
+    // A different file beside Start.exe must not be the one copied.
+    ASSERT_TRUE(robot_write_file(program_ + "\\VeltaneDelete.exe", "MZ wrong one"));
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HWND panel = open_panel(&p);
+    ASSERT_NE(panel, nullptr);
+    Recorded run = press_and_hand_off(p, panel);
+    ASSERT_FALSE(run.empty());
+    expect_values(run); // /PATH= is the program directory, not VELTANEDATA
+}
+
+TEST_F(UninstallE2E, MissingOrEmptyUninstallerStopsSilently) {
+    struct Case {
+        const char *title;
+        Uninstaller uninstaller;
+    };
+    const Case cases[] = {{"uninstall-missing", MISSING}, {"uninstall-empty", EMPTY}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        lay_out(c.title, false, c.uninstaller);
+        RobotProcess p;
+        RobotGuard guard(&p);
+        HWND panel = open_panel(&p);
+        ASSERT_NE(panel, nullptr);
+        press_and_expect_stop(p, panel);
+        EXPECT_FALSE(robot_file_exists(temp_copy())) << "a copy was made";
+        clear_install();
+    }
+}
+
+TEST_F(UninstallE2E, ReadOnlyOldCopyIsReplaced) {
+    lay_out("uninstall-readonly");
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HWND panel = open_panel(&p);
+    ASSERT_NE(panel, nullptr);
+    // Placed after the start, so that the stale-copy removal does not take it.
+    ASSERT_TRUE(robot_write_file(temp_copy(), "MZ old uninstaller"));
+    ASSERT_TRUE(SetFileAttributesA(temp_copy().c_str(), FILE_ATTRIBUTE_READONLY));
+    Recorded run = press_and_hand_off(p, panel);
+    ASSERT_FALSE(run.empty());
+    expect_values(run);
+}
+
+TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
+    lay_out("uninstall-locked");
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HWND panel = open_panel(&p);
+    ASSERT_NE(panel, nullptr);
+    // An older program in place, held open without sharing: it cannot be
+    // overwritten, and it must not run in the new one's stead.
+    ASSERT_TRUE(robot_copy_file(recorder_exe(), temp_copy()));
+    std::string old_bytes = recorder_bytes_ + "old";
+    ASSERT_TRUE(robot_write_file(temp_copy(), old_bytes));
+    HANDLE lock =
+        CreateFileA(temp_copy().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    press_and_expect_stop(p, panel);
+    CloseHandle(lock);
+    std::string now;
+    ASSERT_TRUE(robot_read_file(temp_copy(), &now));
+    EXPECT_TRUE(now == old_bytes);
+}
+
+TEST_F(UninstallE2E, MissingTempFolderIsCreated) {
+    const std::string temp = windows_temp();
+    const std::string saved = temp + "-uninstall-saved";
+    // Put the folder aside (it may hold others' files) and bring it back after.
+    ASSERT_TRUE(MoveFileA(temp.c_str(), saved.c_str()));
+    ASSERT_FALSE(robot_file_exists(temp));
+    lay_out("uninstall-notemp");
+    {
+        RobotProcess p;
+        RobotGuard guard(&p);
+        HWND panel = open_panel(&p);
+        EXPECT_NE(panel, nullptr);
+        if (panel) {
+            Recorded run = press_and_hand_off(p, panel);
+            EXPECT_FALSE(run.empty());
+            if (!run.empty())
+                expect_values(run);
+        }
+    }
+    EXPECT_TRUE(delete_waiting(temp_copy()));
+    DWORD a = GetFileAttributesA(temp.c_str());
+    EXPECT_TRUE(a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY));
+    // Anything that appeared meanwhile moves into the saved folder, which then returns.
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((temp + "\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name != "." && name != "..")
+                MoveFileA((temp + "\\" + name).c_str(), (saved + "\\" + name).c_str());
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    RemoveDirectoryA(temp.c_str());
+    ASSERT_TRUE(MoveFileA(saved.c_str(), temp.c_str()));
+}
+
+TEST_F(UninstallE2E, StaleCopyIsGoneAtTheNextStart) {
+    const bool read_only_cases[] = {false, true};
+    for (bool ro : read_only_cases) {
+        SCOPED_TRACE(ro ? "read-only" : "writable");
+        lay_out(ro ? "uninstall-stale-ro" : "uninstall-stale");
+        ASSERT_TRUE(robot_write_file(temp_copy(), "MZ stale copy"));
+        if (ro) {
+            ASSERT_TRUE(SetFileAttributesA(temp_copy().c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        RobotProcess p;
+        RobotGuard guard(&p);
+        HWND panel = open_panel(&p);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(robot_file_exists(temp_copy()));
+        EXPECT_TRUE(robot_press(panel, kCancelButton));
+        EXPECT_TRUE(robot_wait_exit(p, kLimit, nullptr));
+        clear_install();
+    }
+}
+
+} // namespace

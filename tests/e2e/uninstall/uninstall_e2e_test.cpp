@@ -117,8 +117,12 @@ class UninstallE2E : public ::testing::Test {
     // Lays out an install folder: Start.exe, the game and, in the data
     // directory, Start.ini, icon, manual and the uninstaller.
     void lay_out(const std::string &title, bool data_folder = false,
-                 Uninstaller uninstaller = RECORDER) {
+                 Uninstaller uninstaller = RECORDER, const std::string &program_sub = "") {
         program_ = root_;
+        if (!program_sub.empty()) {
+            program_ += "\\" + program_sub;
+            ASSERT_TRUE(CreateDirectoryA(program_.c_str(), nullptr)) << program_;
+        }
         data_ = program_;
         if (data_folder) {
             data_ += "\\VELTANEDATA";
@@ -237,17 +241,19 @@ TEST_F(UninstallE2E, HandsOffToTheCopyInWindowsTemp) {
 }
 
 TEST_F(UninstallE2E, TitlesComeBackExactly) {
-    // File names here cannot hold Japanese text (the host has no Japanese
-    // locale for Wine's file names), so only the title carries it.
-    const char *titles[] = {
-        "uninstall-quote say \"hi\" /PATH=\"D:\\x\"",
-        "uninstall-bq a\\\"b",
-        "uninstall-tb ends\\",
-        "uninstall-ja アンインストールソ",
+    struct Case {
+        const char *title;
+        const char *program_sub; // program directory below the test folder
     };
-    for (const char *title : titles) {
-        SCOPED_TRACE(title);
-        lay_out(title);
+    const Case cases[] = {
+        {"uninstall-quote say \"hi\" /PATH=\"D:\\x\"", ""},
+        {"uninstall-bq a\\\"b", ""},
+        {"uninstall-tb ends\\", ""},
+        {"uninstall-ja アンインストールソ", "インストール先ソ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        lay_out(c.title, false, RECORDER, c.program_sub);
         RobotProcess p;
         RobotGuard guard(&p);
         HWND panel = open_panel(&p);

@@ -336,3 +336,35 @@ TEST(LexmendOrphan, ParentGoneEndsWithOneAndNoBox) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo's sample game, installed with lexmend.exe and its lexmend.dat,
+// prints its menus before and after lexmend has rewritten them.
+TEST(LexmendSampleGame, MenusComeOutPatched) {
+    std::string built = robot_self_dir() + "\\..\\examples\\game";
+    std::string dir = robot_make_temp_dir("sample");
+    ASSERT_TRUE(robot_copy_file(built + "\\Veltane.exe", dir + "\\Veltane.exe"));
+    ASSERT_TRUE(robot_copy_file(built + "\\lexmend.dat", dir + "\\lexmend.dat"));
+    ASSERT_TRUE(robot_copy_file(lexmend_path(), dir + "\\lexmend.exe"));
+    RobotProcess p;
+    ASSERT_TRUE(robot_start_logged((dir + "\\Veltane.exe").c_str(), "/auto", nullptr,
+                                   (dir + "\\out.log").c_str(), &p));
+    RobotRun run = robot_run_closing_boxes(p, 30000);
+    robot_close(&p);
+    std::string log;
+    robot_read_file(dir + "\\out.log", &log);
+    robot_remove_tree(dir);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(log, "before lexmend:\n"
+                   "  はじめから | つづきから | おまけ | おわる\n"
+                   "  音量 | 文字の速さ | 画面モード | もどる\n"
+                   "after lexmend:\n"
+                   "  New Game | Continue | Extras | Quit\n"
+                   "  Volume | Text speed | Display | Back\n"
+                   "lexmend: 終了コード 0\n");
+}
+
+} // namespace

@@ -35,6 +35,11 @@ struct RobotProcess {
 bool robot_start(const char *exe, const char *args, const char *workdir, RobotProcess *out,
                  DWORD flags = 0);
 
+// The same, with the program's standard output and error going to the file
+// `log_path` (created anew).
+bool robot_start_logged(const char *exe, const char *args, const char *workdir,
+                        const char *log_path, RobotProcess *out);
+
 // Waits up to `timeout_ms` for the process to end. True when it ended, with
 // its exit code in `exit_code` (may be null).
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code);

@@ -3,8 +3,10 @@
 
 #include <tlhelp32.h>
 
-bool robot_start(const char *exe, const char *args, const char *workdir, RobotProcess *out,
-                 DWORD flags) {
+namespace {
+
+bool start_process(const char *exe, const char *args, const char *workdir, DWORD flags, HANDLE log,
+                   RobotProcess *out) {
     *out = RobotProcess{};
     std::string cmd = std::string("\"") + exe + "\"";
     if (args && *args) {
@@ -15,15 +17,42 @@ bool robot_start(const char *exe, const char *args, const char *workdir, RobotPr
     line.push_back('\0');
     STARTUPINFOA si = {};
     si.cb = sizeof si;
+    if (log) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = nullptr;
+        si.hStdOutput = log;
+        si.hStdError = log;
+    }
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(exe, line.data(), nullptr, nullptr, FALSE, flags, nullptr, workdir, &si,
-                        &pi)) {
+    if (!CreateProcessA(exe, line.data(), nullptr, nullptr, log != nullptr, flags, nullptr, workdir,
+                        &si, &pi)) {
         return false;
     }
     out->process = pi.hProcess;
     out->thread = pi.hThread;
     out->pid = pi.dwProcessId;
     return true;
+}
+
+} // namespace
+
+bool robot_start(const char *exe, const char *args, const char *workdir, RobotProcess *out,
+                 DWORD flags) {
+    return start_process(exe, args, workdir, flags, nullptr, out);
+}
+
+bool robot_start_logged(const char *exe, const char *args, const char *workdir,
+                        const char *log_path, RobotProcess *out) {
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE log = CreateFileA(log_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) {
+        *out = RobotProcess{};
+        return false;
+    }
+    bool ok = start_process(exe, args, workdir, 0, log, out);
+    CloseHandle(log); // the child holds its own copy
+    return ok;
 }
 
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code) {

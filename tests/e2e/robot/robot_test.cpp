@@ -53,6 +53,17 @@ TEST_F(RobotTest, WorkingDirectoryAndArgumentsReachTheProgram) {
     EXPECT_EQ(text, dir_ + "|\"" + subject_path() + "\" where " + out + " x y");
 }
 
+TEST_F(RobotTest, LoggedStartCatchesStandardOutput) {
+    std::string log = dir_ + "\\out.log";
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start_logged(subject_path().c_str(), "print", nullptr, log.c_str(), &p));
+    ASSERT_TRUE(robot_wait_exit(p, kRobotWait, nullptr));
+    std::string text;
+    ASSERT_TRUE(robot_read_file(log, &text));
+    EXPECT_EQ(text, "標準出力\n");
+}
+
 TEST_F(RobotTest, ProgramWithAnotherExtensionStartsWhenNamed) {
     std::string copy = dir_ + "\\subject.exe.bak";
     ASSERT_TRUE(robot_copy_file(subject_path(), copy));

@@ -126,6 +126,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         write_out(text);
         return 0;
     }
+    if (strcmp(argv[1], "print") == 0) {
+        DWORD written = 0;
+        return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "標準出力\n", 9, &written, nullptr) ? 0
+                                                                                              : 1;
+    }
     if (strcmp(argv[1], "window") == 0) {
         return run_window();
     }

@@ -25,7 +25,9 @@ void expect_launcher_link(const std::string &link, const StartRun &run) {
 
 TEST(ShortcutButton, FreeNameIsCreatedAtOnceWithoutTheNameRule) {
     const std::string title = unique("shortcut-free テスト");
-    const std::string name = unique("shortcut free.name"); // space and full stop: no rule here
+    // Space, full stop and a two-byte character with the trail byte 0x5C: no name
+    // rule on this path.
+    const std::string name = unique("shortcut free.name 表示");
     const std::string link = common_desktop() + "\\" + name + ".lnk";
     FileCleanup cleanup;
     cleanup.add(link);

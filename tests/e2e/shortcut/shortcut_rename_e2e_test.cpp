@@ -114,7 +114,7 @@ TEST_F(RenameDialog, NamesOutsideTheRuleAndEmptyNamesAreRefused) {
         std::string text;
         bool error; // error icon and OK, else information icon and Yes/No
     };
-    const std::string free_name = unique("shortcut_rename_new");
+    const std::string free_name = unique("shortcut_ＡＢ_表示");
     const Case cases[] = {
         {"space", "a b", invalid_text("a b"), true},
         {"full stop", "a.b", invalid_text("a.b"), true},
@@ -123,7 +123,7 @@ TEST_F(RenameDialog, NamesOutsideTheRuleAndEmptyNamesAreRefused) {
         // Valid names ask before they are used; No keeps the dialog as it is.
         {"full-width with digits and underscores", "ＡＢ_１２_ｘ", new_name_text("ＡＢ_１２_ｘ"),
          false},
-        {"new ascii name", free_name, new_name_text(free_name), false},
+        {"new name", free_name, new_name_text(free_name), false},
     };
     std::vector<HICON> error_icons, info_icons;
     for (const Case &c : cases) {

@@ -39,7 +39,8 @@ class ShortcutCreate : public ::testing::Test {
 TEST_F(ShortcutCreate, LinksToTheRunningProgramAndSaysSo) {
     const std::string exe = module_path();
     const std::string icon = desktop.file("title.ico");
-    const std::string names[] = {"Veltane Test", "shortcut_2nd"};
+    const std::string names[] = {"Veltane Test", "shortcut_2nd",
+                                 "\x95\x5C\x8E\xA6 \x83\x65\x83\x58"};
     for (const std::string &name : names) {
         // The shell puts its own folder values back when it saves a link.
         ASSERT_TRUE(common_value.set_text(desktop.path()));

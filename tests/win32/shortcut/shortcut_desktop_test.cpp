@@ -59,6 +59,7 @@ TEST(ShortcutExists, OnlyALinkFileInTheChosenDesktopCounts) {
     ASSERT_TRUE(value.set_text(common.path()));
     ASSERT_TRUE(make_file(common.file("Veltane.lnk")));
     ASSERT_TRUE(make_file(common.file("Vel tane x.lnk")));
+    ASSERT_TRUE(make_file(common.file("\x95\x5C\x8E\xA6_x.lnk"))); // trail byte 0x5C
     ASSERT_TRUE(make_file(common.file("plain")));
     ASSERT_TRUE(CreateDirectoryA(common.file("Folder.lnk").c_str(), nullptr));
 
@@ -71,6 +72,7 @@ TEST(ShortcutExists, OnlyALinkFileInTheChosenDesktopCounts) {
         {"link file", "Veltane", 1},
         {"letter case does not matter to the file system", "VELTANE", 1},
         {"name with a space", "Vel tane x", 1},
+        {"two-byte name", "\x95\x5C\x8E\xA6_x", 1},
         {"no link", "Other", 0},
         {"file without the extension", "plain", 0},
         {"a folder of that name", "Folder", 0},

@@ -20,6 +20,8 @@ TEST(ShortcutWriteLink, WritesEveryPropertyAndReadsBack) {
          0},
         {"name with a space, two-byte icon path", folder.file("Vel tane 2.lnk"), "", exe, "", dir,
          folder.file("\x95\x5C\x8E\xA6.ico"), 0},
+        {"two-byte names, trail byte 0x5C", folder.file("\x95\x5C\x8E\xA6 \x83\x65\x83\x58.lnk"),
+         "", exe, "", dir, folder.file("\x95\x5C\x8E\xA6\\\x83\x41.ico"), 0},
         {"every property set", folder.file("full.lnk"), "about", exe, "/x", dir,
          folder.file("i.ico"), 3},
         {"no working directory", folder.file("nodir.lnk"), "", exe, "", "", folder.file("i.ico"),

@@ -66,9 +66,12 @@ Sample measure(const std::string &exe, const std::string &dir) {
         pmc.cb = sizeof pmc;
         if (GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof pmc))
             s.peak_working_set = pmc.PeakWorkingSetSize;
-        PostMessageA(f.found, WM_COMMAND, MAKEWPARAM(4, BN_CLICKED), 0);
     }
-    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    // Closing is not measured; ending the process spares the wait for the
+    // window to be withdrawn, which is long on a display without a window
+    // manager.
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 10000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return s;

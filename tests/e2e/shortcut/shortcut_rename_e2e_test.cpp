@@ -171,7 +171,7 @@ TEST_F(RenameDialog, NamesOutsideTheRuleAndEmptyNamesAreRefused) {
     EXPECT_TRUE(run_->finish());
 }
 
-TEST_F(RenameDialog, NamesAreBoundTo63BytesWithoutCuttingACharacter) {
+TEST_F(RenameDialog, NameFieldAndSizeStayWithinTheirBounds) {
     // A configured name of 70 bytes is cut when the dialog opens.
     std::string configured = unique("shortcut_long");
     while (configured.size() < 70)
@@ -208,6 +208,36 @@ TEST_F(RenameDialog, NamesAreBoundTo63BytesWithoutCuttingACharacter) {
             ASSERT_TRUE(robot_set_text(edit_, c.text.c_str())) << c.what;
         ASSERT_TRUE(robot_settle(dialog_));
         EXPECT_EQ(c.expected, field()) << c.what;
+    }
+
+    // A drag on an edge keeps the dialog between its first size and the
+    // system's largest tracking size; the other sides stay where they are.
+    RECT first;
+    ASSERT_TRUE(GetWindowRect(dialog_, &first));
+    const int w = first.right - first.left, h = first.bottom - first.top;
+    const int max_w = GetSystemMetrics(SM_CXMAXTRACK), max_h = GetSystemMetrics(SM_CYMAXTRACK);
+    struct Drag {
+        const char *what;
+        int edge;
+        RECT in, expected;
+    };
+    const Drag drags[] = {
+        {"right, smaller", WMSZ_RIGHT, {10, 20, 30, 40}, {10, 20, 10 + w, 40}},
+        {"top left, smaller", WMSZ_TOPLEFT, {100, 100, 110, 110}, {110 - w, 110 - h, 110, 110}},
+        {"bottom, larger than the screen allows",
+         WMSZ_BOTTOM,
+         {0, 0, w, max_h + 500},
+         {0, 0, w, max_h}},
+        {"left, larger", WMSZ_LEFT, {0, 0, max_w + 50, h}, {50, 0, max_w + 50, h}},
+    };
+    for (const Drag &d : drags) {
+        RECT r = d.in;
+        DWORD_PTR result = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(dialog_, WM_SIZING, d.edge, reinterpret_cast<LPARAM>(&r),
+                                        SMTO_ABORTIFHUNG, kRobotWait, &result))
+            << d.what;
+        EXPECT_TRUE(EqualRect(&d.expected, &r))
+            << d.what << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
 
     // The restore button brings back the configured name, cut the same way.

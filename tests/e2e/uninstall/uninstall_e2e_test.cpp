@@ -336,6 +336,10 @@ TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
 TEST_F(UninstallE2E, MissingTempFolderIsCreated) {
     const std::string temp = windows_temp();
     const std::string saved = temp + "-uninstall-saved";
+    // A run that broke off here earlier left the folder aside: bring it back.
+    if (!robot_file_exists(temp) && robot_file_exists(saved)) {
+        ASSERT_TRUE(MoveFileA(saved.c_str(), temp.c_str()));
+    }
     // Put the folder aside (it may hold others' files) and bring it back after.
     ASSERT_TRUE(MoveFileA(temp.c_str(), saved.c_str()));
     ASSERT_FALSE(robot_file_exists(temp));

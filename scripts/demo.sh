@@ -30,3 +30,7 @@ cp "$tree/examples/game/Veltane.exe" "$tree/examples/game/lexmend.dat" "$tree/bi
 echo "== Sample game with lexmend ($game_dir)"
 # The game writes Shift-JIS; the terminal reads UTF-8.
 wine_run "$game_dir/Veltane.exe" /auto | iconv -f CP932 -t UTF-8
+
+# The launcher's panel over the same programs, in an install folder made from
+# examples/install-template.
+scripts/demo-panel.sh "$tree"

@@ -64,9 +64,9 @@ RobotBox notice_box(const std::string &name);
 
 // Runs `game` (a path) with `regions` in its memory; `script` (when given)
 // becomes lexmend.dat in the patcher's working directory; `args` goes on the
-// patcher's command line.
+// patcher's command line; `deny` shuts the game's process to every opener.
 GameResult run_game(const std::string &game, const std::vector<RegionSpec> &regions,
-                    const std::string *script, const std::string &args = "");
+                    const std::string *script, const std::string &args = "", bool deny = false);
 
 // Starts the patcher with this test program as its parent (not a game).
 GameResult run_by_hand(const std::string *script, const std::string &args = "");

@@ -118,7 +118,7 @@ RobotBox notice_box(const std::string &name) {
 }
 
 GameResult run_game(const std::string &game, const std::vector<RegionSpec> &regions,
-                    const std::string *script, const std::string &args) {
+                    const std::string *script, const std::string &args, bool deny) {
     GameResult result;
     std::string work = robot_make_temp_dir("work");
     std::string own = robot_make_temp_dir("game");
@@ -129,6 +129,9 @@ GameResult run_game(const std::string &game, const std::vector<RegionSpec> &regi
                       "workdir " + work + "\n" + "timeout " + std::to_string(kPatcherLimit) + "\n";
     if (!args.empty()) {
         ins += "args " + args + "\n";
+    }
+    if (deny) {
+        ins += "deny\n";
     }
     for (const RegionSpec &r : regions) {
         ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";

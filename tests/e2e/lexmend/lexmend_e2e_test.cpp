@@ -335,9 +335,16 @@ TEST(LexmendOrphan, ParentGoneEndsWithOneAndNoBox) {
     EXPECT_TRUE(run.boxes.empty());
 }
 
-} // namespace
-
-namespace {
+// A game whose process cannot be opened.
+TEST_F(LexmendGame, ClosedGameProcessIsReported) {
+    GameResult r =
+        run_game(copies_->make("main\\Veltane.exe"), menu_regions(), &kMenuScript, "", true);
+    ASSERT_TRUE(r.reported);
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 1u);
+    EXPECT_EQ(r.boxes, std::vector<RobotBox>{error_box("unable to connect to game process")});
+    EXPECT_EQ(r.regions, unchanged(menu_regions()));
+}
 
 // The demo's sample game, installed with lexmend.exe and its lexmend.dat,
 // prints its menus before and after lexmend has rewritten them.

@@ -10,6 +10,8 @@
 //   workdir <path>       the child's working directory
 //   args <text>          the child's arguments (optional)
 //   timeout <ms>         time limit for the child (default 20000)
+//   deny                 deny every access to this process (an empty DACL)
+//                        before the child starts, so that it cannot open it
 //   suspend <pid>        start the child suspended, hand its process and thread
 //                        handles to process <pid> and end at once
 //   region <pages> [noaccess]
@@ -26,6 +28,8 @@
 // each box in order, "region <index> <hex bytes>" for each region; in suspend
 // mode "pid", "process" and "thread".
 #include "tests/e2e/robot/robot.h"
+
+#include <aclapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +52,7 @@ struct Instructions {
     std::string args;
     DWORD timeout = 20000;
     DWORD suspend_for = 0;
+    bool deny = false;
     std::vector<Region> regions;
 };
 
@@ -112,6 +117,8 @@ bool read_instructions(const std::string &text, Instructions *ins) {
             ins->args = v;
         } else if (rest_of(line, "timeout", &v)) {
             ins->timeout = strtoul(v.c_str(), nullptr, 10);
+        } else if (line == "deny") {
+            ins->deny = true;
         } else if (rest_of(line, "suspend", &v)) {
             ins->suspend_for = strtoul(v.c_str(), nullptr, 10);
         } else if (rest_of(line, "region", &v)) {
@@ -255,6 +262,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return 6;
     }
     protect_regions(&ins.regions, true);
+    if (ins.deny) {
+        ACL empty;
+        if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION) ||
+            SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, &empty, nullptr) != ERROR_SUCCESS) {
+            return 7;
+        }
+    }
 
     std::string report;
     RobotProcess p;

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/globals.h"
+#include "launcher/shell.h"
+#include "tests/e2e/robot/robot.h"
+
+namespace {
+
+const char kCaption[] = "シェルオープンエラー";
+
+std::string recorder_exe() { return robot_self_dir() + "\\stubs\\recorder.exe"; }
+
+struct Box {
+    std::string caption, text;
+    HWND owner = nullptr;
+};
+
+// Reads and closes every message box this process shows while it runs.
+class BoxWatcher {
+  public:
+    BoxWatcher() : thread_([this] { run(); }) {}
+    ~BoxWatcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    // Waits a moment for boxes still being closed, then returns all seen.
+    std::vector<Box> boxes() {
+        for (int i = 0; i < 50 && robot_find_message_box(GetCurrentProcessId()); ++i) Sleep(20);
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+  private:
+    void run() {
+        while (!stop_) {
+            if (HWND box = robot_find_message_box(GetCurrentProcessId())) {
+                Box b;
+                b.caption = robot_window_text(box);
+                b.text = robot_box_text(box);
+                b.owner = GetWindow(box, GW_OWNER);
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    seen_.push_back(b);
+                }
+                robot_close_box(box);
+            }
+            Sleep(10);
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Box> seen_;
+    std::thread thread_;
+};
+
+std::vector<std::map<std::string, std::string>> runs_of(const std::string &file, size_t count) {
+    std::vector<std::map<std::string, std::string>> runs;
+    for (int i = 0; i < 300; ++i) {
+        runs.clear();
+        std::string text;
+        if (robot_read_file(file, &text)) {
+            size_t pos = 0;
+            bool complete = false;
+            while (pos < text.size()) {
+                size_t end = text.find('\n', pos);
+                if (end == std::string::npos) break;
+                std::string line = text.substr(pos, end - pos);
+                pos = end + 1;
+                if (line == "run") {
+                    runs.emplace_back();
+                    complete = false;
+                } else if (line == "end") {
+                    complete = true;
+                } else if (!runs.empty() && line.find('=') != std::string::npos) {
+                    runs.back()[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+                }
+            }
+            if (!runs.empty() && !complete) runs.pop_back();
+        }
+        if (runs.size() >= count) break;
+        Sleep(20);
+    }
+    return runs;
+}
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+class ShellOpen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = robot_make_temp_dir("launcher-shell-");
+        ASSERT_FALSE(dir_.empty());
+        result_ = dir_ + "\\recorded.txt";
+        SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
+        ASSERT_TRUE(robot_copy_file(recorder_exe(), dir_ + "\\game.exe"));
+        ASSERT_TRUE(CreateDirectoryA((dir_ + "\\folder.exe").c_str(), nullptr));
+        owner_ = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(owner_, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(owner_);
+        SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
+        for (int i = 0; i < 100 && robot_file_exists(dir_ + "\\game.exe") &&
+                        !DeleteFileA((dir_ + "\\game.exe").c_str());
+             ++i)
+            Sleep(50); // the started copy may still be running
+        robot_remove_tree(dir_);
+    }
+    std::string dir_, result_;
+    HWND owner_ = nullptr;
+};
+
+TEST_F(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters) {
+    BoxWatcher watcher;
+    shell_open_in(nullptr, dir_.c_str(), "game.exe", "/PATH=\"C:\\a b\" x");
+    shell_open_in(nullptr, dir_.c_str(), "game.exe", nullptr);
+    auto runs = runs_of(result_, 2);
+    ASSERT_EQ(runs.size(), 2u); // nothing stops a second start
+    EXPECT_TRUE(watcher.boxes().empty());
+    for (auto &run : runs) {
+        EXPECT_EQ(lower(run["cwd"]), lower(dir_));
+        EXPECT_EQ(lower(run["program"]), lower(dir_ + "\\game.exe"));
+    }
+    // The runs may be recorded in either order.
+    auto &with = runs[0]["argc"] == "3" ? runs[0] : runs[1];
+    auto &without = runs[0]["argc"] == "3" ? runs[1] : runs[0];
+    EXPECT_EQ(with["argc"], "3");
+    EXPECT_EQ(with["arg1"], "/PATH=C:\\a b");
+    EXPECT_EQ(with["arg2"], "x");
+    EXPECT_EQ(without["argc"], "1");
+}
+
+TEST_F(ShellOpen, MissingFilesAndFoldersGiveTheBoxWithTheFullPath) {
+    const std::string long_dir = "C:\\" + std::string(250, 'd');
+    struct Case {
+        const char *what;
+        std::string dir;
+        const char *name;
+        HWND owner;
+    } cases[] = {
+        {"missing, no owner", dir_, "none.exe", nullptr},
+        {"missing, owned", dir_, "none.exe", owner_},
+        {"a folder", dir_, "folder.exe", owner_},
+        // Longer than a path may be: never cut, counted as missing, and the
+        // box shows the whole path.
+        {"too long", long_dir, "game.exe", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxWatcher watcher;
+        shell_open_in(c.owner, c.dir.c_str(), c.name, nullptr);
+        std::vector<Box> boxes = watcher.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, kCaption);
+        EXPECT_EQ(boxes[0].text, "ファイルが見つかりませんでした。\n\n" + c.dir + "\\" + c.name);
+        EXPECT_EQ(boxes[0].owner, c.owner);
+    }
+    EXPECT_FALSE(robot_file_exists(result_)); // nothing was started
+}
+
+TEST_F(ShellOpen, MissingArgumentsAndSlotsDoNothing) {
+    BoxWatcher watcher;
+    shell_open_in(nullptr, nullptr, "game.exe", nullptr);
+    shell_open_in(nullptr, dir_.c_str(), nullptr, nullptr);
+    shell_open(nullptr, -1, "game.exe", nullptr);
+    shell_open(nullptr, APP_SLOT_COUNT, "game.exe", nullptr);
+    Sleep(300);
+    EXPECT_TRUE(watcher.boxes().empty());
+    EXPECT_FALSE(robot_file_exists(result_));
+}
+
+TEST_F(ShellOpen, ASlotNamesTheDirectory) {
+    BoxWatcher watcher;
+    lstrcpyA(g_app.slots[2], dir_.c_str());
+    shell_open(nullptr, 2, "game.exe", nullptr);
+    auto runs = runs_of(result_, 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(lower(runs[0]["cwd"]), lower(dir_));
+    EXPECT_TRUE(watcher.boxes().empty());
+}
+
+} // namespace

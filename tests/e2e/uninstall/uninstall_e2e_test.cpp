@@ -312,25 +312,58 @@ TEST_F(UninstallE2E, ReadOnlyOldCopyIsReplaced) {
     expect_values(run);
 }
 
+// An older uninstaller in place that cannot be overwritten must not run in
+// the new one's stead: the hand-off stops.
 TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
-    lay_out("uninstall-locked");
-    RobotProcess p;
-    RobotGuard guard(&p);
-    HWND panel = open_panel(&p);
-    ASSERT_NE(panel, nullptr);
-    // An older program in place, held open without sharing: it cannot be
-    // overwritten, and it must not run in the new one's stead.
-    ASSERT_TRUE(robot_copy_file(recorder_exe(), temp_copy()));
-    std::string old_bytes = recorder_bytes_ + "old";
-    ASSERT_TRUE(robot_write_file(temp_copy(), old_bytes));
-    HANDLE lock =
-        CreateFileA(temp_copy().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    press_and_expect_stop(p, panel);
-    CloseHandle(lock);
-    std::string now;
-    ASSERT_TRUE(robot_read_file(temp_copy(), &now));
-    EXPECT_TRUE(now == old_bytes);
+    enum Hold { OPEN_WITHOUT_SHARING, STILL_RUNNING };
+    struct Case {
+        const char *title;
+        Hold hold;
+    };
+    const Case cases[] = {{"uninstall-locked", OPEN_WITHOUT_SHARING},
+                          {"uninstall-running", STILL_RUNNING}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.title);
+        lay_out(c.title);
+        RobotProcess p;
+        RobotGuard guard(&p);
+        HWND panel = open_panel(&p);
+        ASSERT_NE(panel, nullptr);
+        const std::string old_bytes = recorder_bytes_ + "old"; // still a program
+        ASSERT_TRUE(robot_write_file(temp_copy(), old_bytes));
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        RobotProcess old;
+        RobotGuard old_guard(&old);
+        if (c.hold == OPEN_WITHOUT_SHARING) {
+            lock = CreateFileA(temp_copy().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        } else {
+            const std::string old_result = root_ + "\\old-run.txt";
+            SetEnvironmentVariableA("VS_RECORDER_RESULT", old_result.c_str());
+            SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", "20000");
+            const bool started = robot_start(temp_copy().c_str(), "", windows_temp().c_str(), &old);
+            SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
+            SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", nullptr);
+            ASSERT_TRUE(started);
+            std::string text;
+            DWORD start = GetTickCount();
+            while (
+                !(robot_read_file(old_result, &text) && text.find("end\n") != std::string::npos)) {
+                ASSERT_LT(GetTickCount() - start, kLimit) << "the old copy did not run";
+                Sleep(50);
+            }
+        }
+        press_and_expect_stop(p, panel);
+        if (lock != INVALID_HANDLE_VALUE)
+            CloseHandle(lock);
+        robot_close(&old);
+        std::string now;
+        ASSERT_TRUE(robot_read_file(temp_copy(), &now));
+        EXPECT_TRUE(now == old_bytes);
+        ASSERT_TRUE(delete_waiting(temp_copy()));
+        clear_install();
+    }
 }
 
 TEST_F(UninstallE2E, MissingTempFolderIsCreated) {

@@ -93,6 +93,28 @@ TEST(ShortcutStartSwitch, InformationFollowsACancelledRename) {
     EXPECT_TRUE(run.finish());
 }
 
+// An empty name makes no nameless ".lnk" file: the user is told, and the
+// information still follows.
+TEST(ShortcutStartSwitch, EmptyNameMakesNoLink) {
+    const std::string title = unique("shortcut-start-empty");
+    const std::string nameless = common_desktop() + "\\.lnk";
+    ASSERT_FALSE(robot_file_exists(nameless));
+    StartRun run(title, "", "/START");
+    ASSERT_TRUE(run.ok());
+    BoxSeen warning, refused, info;
+    ASSERT_TRUE(take(run.pid(), &warning, kStartLimit));
+    EXPECT_EQ("警告", warning.caption);
+    EXPECT_EQ("SHORTCUT_NAME を設定して下さい。", warning.text);
+    ASSERT_TRUE(take(run.pid(), &refused));
+    EXPECT_EQ(title, refused.caption);
+    EXPECT_EQ(kEmptyNameText, refused.text);
+    EXPECT_TRUE(refused.ok && !refused.yes && !refused.no);
+    ASSERT_TRUE(take(run.pid(), &info));
+    EXPECT_EQ(kStartInfoText, info.text);
+    EXPECT_FALSE(robot_file_exists(nameless));
+    EXPECT_TRUE(run.finish());
+}
+
 // Without a usable machine-wide value the user's desktop is used for both the
 // existence test and the link, even where the all-users desktop has the name.
 TEST(ShortcutDesktop, UserDesktopWhenTheMachineValueIsMissingOrNamesNoFolder) {

@@ -21,7 +21,8 @@ void app_derive_names() {
         text_copy_bounded(g_app.program_name, program_dir + slash + 1, sizeof g_app.program_name);
         program_dir[slash] = 0;
         int dot = text_find_char(g_app.program_name, '.');
-        if (dot >= 0) g_app.program_name[dot] = 0;
+        if (dot >= 0)
+            g_app.program_name[dot] = 0;
     }
     text_copy(g_app.slots[2], program_dir);
     text_change_case(g_app.program_name, 1);
@@ -34,7 +35,8 @@ void app_derive_names() {
                             g_app.program_name);
 
     text_copy(g_app.window_name, g_app.program_name);
-    for (int slot = 3; slot < APP_SLOT_COUNT; ++slot) text_copy(g_app.slots[slot], program_dir);
+    for (int slot = 3; slot < APP_SLOT_COUNT; ++slot)
+        text_copy(g_app.slots[slot], program_dir);
     text_format_bounded(g_app.registry_key, sizeof g_app.registry_key, "SoftWare\\%s",
                         g_app.program_name);
 }

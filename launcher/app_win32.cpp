@@ -30,14 +30,16 @@ void app_init(HINSTANCE instance, HINSTANCE, char *command_line, int show_comman
     // A module path that fills the whole buffer has been cut; a cut path
     // could name another folder, so it is not used at all.
     DWORD n = GetModuleFileNameA(instance, g_app.slots[0], APP_SLOT_SIZE);
-    if (n == 0 || n >= APP_SLOT_SIZE) g_app.slots[0][0] = 0;
+    if (n == 0 || n >= APP_SLOT_SIZE)
+        g_app.slots[0][0] = 0;
     app_derive_names();
 
     g_app.shutdown_done = 0;
     mem_startup();
 
     n = GetCurrentDirectoryA(APP_SLOT_SIZE, g_app.slots[1]);
-    if (n == 0 || n >= APP_SLOT_SIZE) g_app.slots[1][0] = 0;
+    if (n == 0 || n >= APP_SLOT_SIZE)
+        g_app.slots[1][0] = 0;
 
     g_app.mem_error_raised = 0;
     g_app.mem_usage_peak = 0;
@@ -66,7 +68,8 @@ int app_start(HINSTANCE instance) {
 
 int app_open_host_window(HICON icon) {
     int created = app_create_host_window(icon);
-    if (!created) MessageBoxA(nullptr, app_start_failed_text, app_start_failed_caption, MB_OK);
+    if (!created)
+        MessageBoxA(nullptr, app_start_failed_text, app_start_failed_caption, MB_OK);
     return created;
 }
 
@@ -88,7 +91,8 @@ int app_create_host_window(HICON icon) {
     window_class.hbrBackground = nullptr;
     window_class.lpszMenuName = nullptr;
     window_class.lpszClassName = g_app.class_name;
-    if (!RegisterClassExA(&window_class)) return 0;
+    if (!RegisterClassExA(&window_class))
+        return 0;
 
     // The whole launcher runs inside this call (WM_CREATE).
     HWND window = CreateWindowExA(0, g_app.class_name, g_app.window_name,
@@ -96,7 +100,8 @@ int app_create_host_window(HICON icon) {
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   nullptr, nullptr, instance, nullptr);
     g_app.host_window = window;
-    if (!window) return 0;
+    if (!window)
+        return 0;
     UpdateWindow(window);
     return 1;
 }
@@ -111,7 +116,8 @@ LRESULT CALLBACK app_host_window_proc(HWND window, UINT message, WPARAM wparam, 
         PostMessageA(window, WM_DESTROY, 0, 0);
         return 0;
     case WM_DESTROY:
-        if (!g_app.shutdown_done) app_shutdown();
+        if (!g_app.shutdown_done)
+            app_shutdown();
         PostQuitMessage(0);
         return 0;
     default:
@@ -127,8 +133,10 @@ int app_message_loop() {
             continue;
         }
         BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0) return static_cast<int>(message.wParam);
-        if (got < 0) return 0;
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got < 0)
+            return 0;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

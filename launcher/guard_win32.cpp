@@ -26,9 +26,11 @@ const char kNoTitle[] = "NoTitle";
 
 // Same byte length and the same bytes, letter case included.
 bool same_text(const char *a, const char *b) {
-    if (text_size(a) != text_size(b)) return false;
+    if (text_size(a) != text_size(b))
+        return false;
     for (int i = 0; a[i] != 0; ++i)
-        if (a[i] != b[i]) return false;
+        if (a[i] != b[i])
+            return false;
     return true;
 }
 
@@ -55,12 +57,15 @@ void guard_qualify_class_name() {
 }
 
 int guard_find_host(HINSTANCE, HWND *found) {
-    if (found) *found = nullptr;
+    if (found)
+        *found = nullptr;
     s_guard.host_found = 0;
     EnumWindows(guard_match_class, 0);
-    if (s_guard.host_found != 1) return 1;
+    if (s_guard.host_found != 1)
+        return 1;
     SetForegroundWindow(s_guard.found_host);
-    if (found) *found = s_guard.found_host;
+    if (found)
+        *found = s_guard.found_host;
     return 0;
 }
 
@@ -69,7 +74,8 @@ BOOL CALLBACK guard_match_class(HWND window, LPARAM) {
     name[0] = 0;
     GetClassNameA(window, name, GUARD_TEXT_SIZE - 1);
     name[GUARD_TEXT_SIZE - 1] = 0;
-    if (!same_text(g_app.class_name, name)) return TRUE;
+    if (!same_text(g_app.class_name, name))
+        return TRUE;
     s_guard.found_host = window;
     s_guard.host_found = 1;
     return FALSE;
@@ -79,10 +85,12 @@ void guard_raise_panel(HWND host) {
     guard_read_title(s_guard.title);
     text_change_case(s_guard.title, 1);
     s_guard.host_instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(host, GWLP_HINSTANCE));
-    if (!s_guard.host_instance) return;
+    if (!s_guard.host_instance)
+        return;
     s_guard.panel_found = 0;
     EnumWindows(guard_match_title, 0);
-    if (s_guard.panel_found == 1) SetForegroundWindow(s_guard.found_panel);
+    if (s_guard.panel_found == 1)
+        SetForegroundWindow(s_guard.found_panel);
 }
 
 BOOL CALLBACK guard_match_title(HWND window, LPARAM) {
@@ -91,7 +99,8 @@ BOOL CALLBACK guard_match_title(HWND window, LPARAM) {
     GetWindowTextA(window, text, GUARD_TEXT_SIZE - 1);
     text[GUARD_TEXT_SIZE - 1] = 0;
     text_change_case(text, 1);
-    if (!same_text(s_guard.title, text)) return TRUE;
+    if (!same_text(s_guard.title, text))
+        return TRUE;
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
     if (instance == s_guard.host_instance) {
         s_guard.found_panel = window;

@@ -61,7 +61,8 @@ void panel_on_command(int id) {
         on_shortcut(panel);
         break;
     case IDC_PANEL_UNINSTALL:
-        if (uninstall_hand_off() == 0) panel_close();
+        if (uninstall_hand_off() == 0)
+            panel_close();
         break;
     default:
         break;

@@ -8,7 +8,8 @@ int panel_scan_start_switch() {
     g_panel.start_switch = 0;
     char copy[PANEL_SWITCH_COPY_SIZE];
     copy[0] = 0;
-    if (g_app.command_line) text_copy_bounded(copy, g_app.command_line, sizeof copy);
+    if (g_app.command_line)
+        text_copy_bounded(copy, g_app.command_line, sizeof copy);
     text_change_case(copy, 1);
 
     static const char kSwitch[] = "/START";
@@ -21,7 +22,8 @@ int panel_scan_start_switch() {
             continue;
         }
         int k = 0;
-        while (k < 6 && p[i + k] == static_cast<unsigned char>(kSwitch[k])) ++k;
+        while (k < 6 && p[i + k] == static_cast<unsigned char>(kSwitch[k]))
+            ++k;
         if (k == 6) {
             g_panel.start_switch = 1;
             i += 6;
@@ -33,8 +35,8 @@ int panel_scan_start_switch() {
 }
 
 int panel_compose_ini_path(char *dest, const char *program_dir, int in_data_folder) {
-    int n = in_data_folder
-                ? text_format_bounded(dest, 260, "%s\\%s\\Start.ini", program_dir, panel_data_folder)
-                : text_format_bounded(dest, 260, "%s\\Start.ini", program_dir);
+    int n = in_data_folder ? text_format_bounded(dest, 260, "%s\\%s\\Start.ini", program_dir,
+                                                 panel_data_folder)
+                           : text_format_bounded(dest, 260, "%s\\Start.ini", program_dir);
     return n < 0 ? 0 : 1;
 }

@@ -24,8 +24,8 @@ struct SettingKey {
 
 void read_settings() {
     const SettingKey keys[] = {
-        {"TITLE_NAME", g_settings.title_name},     {"SHORTCUT_NAME", g_settings.shortcut_name},
-        {"ICON_NAME", g_settings.icon_name},       {"MANUAL_NAME", g_settings.manual_name},
+        {"TITLE_NAME", g_settings.title_name}, {"SHORTCUT_NAME", g_settings.shortcut_name},
+        {"ICON_NAME", g_settings.icon_name},   {"MANUAL_NAME", g_settings.manual_name},
         {"EXE_NAME", g_settings.exe_name},
     };
     for (const SettingKey &k : keys) {
@@ -38,7 +38,8 @@ void read_settings() {
 
 // The startup checks, before the panel exists: boxes without an owner.
 void check_settings() {
-    if (g_settings.title_name[0] == 0) panel_warn(nullptr, panel_title_unset_text);
+    if (g_settings.title_name[0] == 0)
+        panel_warn(nullptr, panel_title_unset_text);
 
     if (g_settings.exe_name[0] == 0)
         panel_warn(nullptr, panel_exe_unset_text);
@@ -51,7 +52,8 @@ void check_settings() {
         panel_warn_missing(nullptr, panel_manual_missing_format, g_app.slots[0],
                            g_settings.manual_name);
 
-    if (g_settings.shortcut_name[0] == 0) panel_warn(nullptr, panel_shortcut_unset_text);
+    if (g_settings.shortcut_name[0] == 0)
+        panel_warn(nullptr, panel_shortcut_unset_text);
 
     if (g_settings.icon_name[0] == 0)
         panel_warn(nullptr, panel_icon_unset_text);
@@ -63,13 +65,13 @@ void check_settings() {
 void load_icon() {
     g_panel.panel_icon = nullptr;
     g_panel.icon_path[0] = 0;
-    if (g_settings.icon_name[0] == 0) return;
+    if (g_settings.icon_name[0] == 0)
+        return;
     // A path that does not fit stays empty: no icon, as for a missing file.
     if (text_format_bounded(g_panel.icon_path, sizeof g_panel.icon_path, "%s\\%s", g_app.slots[0],
                             g_settings.icon_name) < 0)
         return;
-    g_panel.panel_icon =
-        LoadImageA(nullptr, g_panel.icon_path, IMAGE_ICON, 0, 0, LR_LOADFROMFILE);
+    g_panel.panel_icon = LoadImageA(nullptr, g_panel.icon_path, IMAGE_ICON, 0, 0, LR_LOADFROMFILE);
 }
 
 } // namespace
@@ -94,8 +96,10 @@ void panel_run() {
     uninstall_remove_stale_copy();
     HWND panel = CreateDialogParamA(static_cast<HINSTANCE>(g_app.instance),
                                     MAKEINTRESOURCEA(IDD_PANEL), nullptr, panel_dialog_proc, 0);
-    if (!panel) return;
-    if (!s_panel_closed) g_panel.panel_window = panel;
+    if (!panel)
+        return;
+    if (!s_panel_closed)
+        g_panel.panel_window = panel;
 
     MSG message;
     while (g_panel.panel_window) {
@@ -104,8 +108,10 @@ void panel_run() {
             continue;
         }
         BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got <= 0) return;
-        if (IsDialogMessageA(static_cast<HWND>(g_panel.panel_window), &message)) continue;
+        if (got <= 0)
+            return;
+        if (IsDialogMessageA(static_cast<HWND>(g_panel.panel_window), &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -139,7 +145,8 @@ void panel_on_init() {
     if (g_panel.start_switch == 1) {
         shortcut_make_on_desktop(panel, g_settings.title_name, g_settings.shortcut_name,
                                  g_panel.icon_path);
-        MessageBoxA(panel, panel_start_info_text, g_settings.title_name, MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(panel, panel_start_info_text, g_settings.title_name,
+                    MB_OK | MB_ICONINFORMATION);
     }
 }
 
@@ -169,9 +176,13 @@ void panel_release_resources() {
     }
 }
 
-void panel_image_clear() { dib_clear(&g_panel.panel_image); }
+void panel_image_clear() {
+    dib_clear(&g_panel.panel_image);
+}
 
-void panel_image_release() { dib_release(&g_panel.panel_image); }
+void panel_image_release() {
+    dib_release(&g_panel.panel_image);
+}
 
 void panel_image_load() {
     dib_release(&g_panel.panel_image);

@@ -21,7 +21,8 @@ void shell_open(void *owner, int slot, const char *file_name, const char *parame
 
 void shell_open_in(void *owner, const char *directory, const char *file_name,
                    const char *parameters) {
-    if (!directory || !file_name) return;
+    if (!directory || !file_name)
+        return;
     char path[PATH_SIZE];
     // A full path that does not fit is never cut: it counts as missing.
     bool fits = text_format_bounded(path, sizeof path, "%s\\%s", directory, file_name) >= 0;
@@ -38,7 +39,8 @@ void shell_open_in(void *owner, const char *directory, const char *file_name,
         request.nShow = SW_SHOW;
         ShellExecuteExA(&request);
         // Nothing waits for the started process.
-        if (request.hProcess) CloseHandle(request.hProcess);
+        if (request.hProcess)
+            CloseHandle(request.hProcess);
         return;
     }
     // The message is composed from both parts, so it shows the whole path even

@@ -1,7 +1,8 @@
 #include "launcher/panel_win32.h"
 
 void window_center(HWND window, int mode, int topmost) {
-    if (!window) return;
+    if (!window)
+        return;
     RECT rect;
     int x, y, w, h;
     if (mode == 0) {

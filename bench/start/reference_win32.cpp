@@ -19,7 +19,8 @@ INT_PTR CALLBACK reference_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     g_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(100), nullptr, reference_proc, 0);
-    if (!g_dialog) return 1;
+    if (!g_dialog)
+        return 1;
     RECT rect;
     GetWindowRect(g_dialog, &rect);
     int w = rect.right - rect.left, h = rect.bottom - rect.top;
@@ -27,7 +28,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                  (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h, SWP_SHOWWINDOW);
     MSG message;
     while (g_dialog && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageA(g_dialog, &message)) continue;
+        if (IsDialogMessageA(g_dialog, &message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

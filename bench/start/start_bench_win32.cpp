@@ -57,7 +57,8 @@ Sample measure(const std::string &exe, const std::string &dir) {
     Find f{pi.dwProcessId, nullptr};
     for (int i = 0; i < 20000 && !f.found; ++i) {
         EnumWindows(find_visible, reinterpret_cast<LPARAM>(&f));
-        if (!f.found) Sleep(1);
+        if (!f.found)
+            Sleep(1);
     }
     QueryPerformanceCounter(&t1);
     if (f.found) {
@@ -78,14 +79,16 @@ Sample measure(const std::string &exe, const std::string &dir) {
 }
 
 double median(std::vector<double> v) {
-    if (v.empty()) return -1;
+    if (v.empty())
+        return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 long file_size(const std::string &path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
     return static_cast<long>(data.nFileSizeLow);
 }
 
@@ -95,7 +98,8 @@ bool copy(const std::string &from, const std::string &to) {
 
 bool write(const std::string &path, const std::string &bytes) {
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
     DWORD n = 0;
     BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
     CloseHandle(h);
@@ -107,13 +111,15 @@ std::string picture() {
     const int w = 256, h = 200, stride = w * 3;
     std::string f(54 + stride * h, '\0');
     auto put32 = [&](size_t at, unsigned v) {
-        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            f[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     f[0] = 'B', f[1] = 'M';
     put32(2, static_cast<unsigned>(f.size()));
     put32(10, 54), put32(14, 40), put32(18, w), put32(22, h);
     f[26] = 1, f[28] = 24;
-    for (size_t i = 54; i < f.size(); ++i) f[i] = static_cast<char>(i * 7);
+    for (size_t i = 54; i < f.size(); ++i)
+        f[i] = static_cast<char>(i * 7);
     return f;
 }
 
@@ -121,7 +127,8 @@ std::string picture() {
 
 int main(int argc, char **argv) {
     int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    if (rounds < 1) rounds = 1;
+    if (rounds < 1)
+        rounds = 1;
     std::string here = self_dir();
     std::string start = here + "\\..\\bin\\Start.exe";
     std::string lexmend = here + "\\..\\bin\\lexmend.exe";
@@ -154,9 +161,11 @@ int main(int argc, char **argv) {
     for (int i = 0; i < rounds; ++i) {
         Sample a = measure(dir + "\\Start.exe", dir);
         Sample b = measure(reference, here);
-        if (a.ms >= 0) start_ms.push_back(a.ms), start_peak = std::max(start_peak, a.peak_working_set);
+        if (a.ms >= 0)
+            start_ms.push_back(a.ms), start_peak = std::max(start_peak, a.peak_working_set);
         if (b.ms >= 0)
-            reference_ms.push_back(b.ms), reference_peak = std::max(reference_peak, b.peak_working_set);
+            reference_ms.push_back(b.ms),
+                reference_peak = std::max(reference_peak, b.peak_working_set);
     }
     double a = median(start_ms), b = median(reference_ms);
     printf("rounds: %d (Start %zu, reference %zu measured)\n", rounds, start_ms.size(),

@@ -115,7 +115,8 @@ TEST(StartGuard, TitlesDifferingInLetterCaseAreDifferentClasses) {
     std::string title = guard_title("case");
     std::string upper = title;
     for (char &c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     Install first(layout_for(title));
     Install second(layout_for(upper));
     ASSERT_TRUE(first.ok() && second.ok());

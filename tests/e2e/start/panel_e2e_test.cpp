@@ -110,7 +110,8 @@ struct Running {
     HWND panel = nullptr;
 
     bool start(const Install &in, const char *args = "") {
-        if (!robot_start(in.exe_path().c_str(), args, in.program().c_str(), &p)) return false;
+        if (!robot_start(in.exe_path().c_str(), args, in.program().c_str(), &p))
+            return false;
         panel = boxes_until_panel(p, &boxes);
         return panel != nullptr;
     }
@@ -153,8 +154,8 @@ TEST(StartWarnings, MissingFilesAreNamedWithTheirFullPaths) {
     Running r;
     ASSERT_TRUE(r.start(in));
     expect_boxes(r.boxes,
-                 {exe_missing(in.program(), "game.exe"),
-                  manual_missing(in.data(), l.manual.text), icon_missing(in.data(), "game.ico")},
+                 {exe_missing(in.program(), "game.exe"), manual_missing(in.data(), l.manual.text),
+                  icon_missing(in.data(), "game.ico")},
                  nullptr);
     EXPECT_EQ(robot_window_text(r.panel), title);
     robot_press(r.panel, kCancel);
@@ -443,7 +444,8 @@ TEST(StartSwitch, InstallerRunMakesTheShortcutAndExplains) {
     SeenBox box;
     while (take_box(r.p.pid, &box, kStartLimit)) {
         seen.push_back(box);
-        if (box.text == kStartInfo) break;
+        if (box.text == kStartInfo)
+            break;
     }
     ASSERT_FALSE(seen.empty());
     const SeenBox &info = seen.back();
@@ -454,7 +456,8 @@ TEST(StartSwitch, InstallerRunMakesTheShortcutAndExplains) {
     EXPECT_EQ(info.owner, panel);
     bool made = false;
     for (const std::string &link : links) {
-        if (robot_file_exists(link)) made = true;
+        if (robot_file_exists(link))
+            made = true;
         DeleteFileA(link.c_str());
     }
     EXPECT_TRUE(made) << "no shortcut named " << l.shortcut.text;

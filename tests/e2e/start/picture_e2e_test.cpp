@@ -27,10 +27,13 @@ struct Shown {
 // Opens a panel with the given Start.bmp and captures its client area.
 bool show(const Install &in, Shown *s) {
     std::vector<SeenBox> boxes;
-    if (!robot_start(in.exe_path().c_str(), "", in.program().c_str(), &s->p)) return false;
+    if (!robot_start(in.exe_path().c_str(), "", in.program().c_str(), &s->p))
+        return false;
     s->panel = boxes_until_panel(s->p, &boxes);
-    if (!s->panel || !boxes.empty() || !robot_settle(s->panel)) return false;
-    if (!robot_capture(s->panel, &s->pixels)) return false;
+    if (!s->panel || !boxes.empty() || !robot_settle(s->panel))
+        return false;
+    if (!robot_capture(s->panel, &s->pixels))
+        return false;
     s->area_x = (s->pixels.width - 256) / 2;
     return true;
 }
@@ -48,14 +51,15 @@ Layout picture_layout(const std::string &picture) {
 
 // Every picture pixel (px, py) for which dest gives a client position inside
 // the client area must show the picture's colour there; counts the mismatches.
-template <class Map>
-int mismatches(const Shown &s, int w, int h, Map dest) {
+template <class Map> int mismatches(const Shown &s, int w, int h, Map dest) {
     int bad = 0;
     for (int py = 0; py < h; ++py) {
         for (int px = 0; px < w; ++px) {
             int cx, cy;
-            if (!dest(px, py, &cx, &cy)) continue;
-            if (cx < 0 || cy < 0 || cx >= s.pixels.width || cy >= s.pixels.height) continue;
+            if (!dest(px, py, &cx, &cy))
+                continue;
+            if (cx < 0 || cy < 0 || cx >= s.pixels.width || cy >= s.pixels.height)
+                continue;
             if (s.pixels.pixel(cx, cy) != picture_colour(px, py) && bad++ < 5)
                 ADD_FAILURE() << "picture (" << px << "," << py << ") at (" << cx << "," << cy
                               << "): " << std::hex << s.pixels.pixel(cx, cy) << " wanted "
@@ -102,7 +106,8 @@ TEST(StartPicture, LargerPictureIsCutToTheAreaNotScaled) {
     Shown s;
     ASSERT_TRUE(show(in, &s));
     auto at = [&](int px, int py, int *cx, int *cy) {
-        if (px >= 256 || py < 300 - 256) return false;
+        if (px >= 256 || py < 300 - 256)
+            return false;
         *cx = s.area_x + px;
         *cy = 8 + py - (300 - 256);
         return true;
@@ -120,7 +125,8 @@ TEST(StartPicture, NoPictureLeavesTheBackground) {
     unsigned background = s.pixels.pixel(s.pixels.width - 1, 0);
     int other = 0;
     for (int y = 8; y < 8 + 100 && y < s.pixels.height; ++y)
-        for (int x = 0; x < s.pixels.width; ++x) other += s.pixels.pixel(x, y) != background;
+        for (int x = 0; x < s.pixels.width; ++x)
+            other += s.pixels.pixel(x, y) != background;
     EXPECT_EQ(other, 0);
     robot_press(s.panel, kCancel);
     EXPECT_TRUE(robot_wait_exit(s.p, kStartLimit, nullptr));

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
-std::string start_exe() { return robot_self_dir() + "\\..\\bin\\Start.exe"; }
-std::string recorder_exe() { return robot_self_dir() + "\\stubs\\recorder.exe"; }
+std::string start_exe() {
+    return robot_self_dir() + "\\..\\bin\\Start.exe";
+}
+std::string recorder_exe() {
+    return robot_self_dir() + "\\stubs\\recorder.exe";
+}
 
 IniValue ini(const std::string &text) {
     IniValue v;
@@ -12,7 +16,9 @@ IniValue ini(const std::string &text) {
     return v;
 }
 
-IniValue no_key() { return IniValue(); }
+IniValue no_key() {
+    return IniValue();
+}
 
 namespace {
 
@@ -27,7 +33,8 @@ std::string ini_text(const Layout &l) {
                 {"MANUAL_NAME", &l.manual},
                 {"EXE_NAME", &l.exe}};
     for (const auto &k : keys)
-        if (k.value->present) s += std::string(k.key) + "=" + k.value->text + "\r\n";
+        if (k.value->present)
+            s += std::string(k.key) + "=" + k.value->text + "\r\n";
     return s;
 }
 
@@ -35,7 +42,8 @@ std::string ini_text(const Layout &l) {
 
 Install::Install(const Layout &layout) : layout_(layout) {
     root_ = robot_make_temp_dir("launcher-");
-    if (root_.empty()) return;
+    if (root_.empty())
+        return;
     result_ = root_ + "\\recorded.txt";
     program_ = root_;
     if (!layout.sub.empty()) {
@@ -43,26 +51,34 @@ Install::Install(const Layout &layout) : layout_(layout) {
         size_t pos = 0;
         while (pos <= layout.sub.size()) {
             size_t end = layout.sub.find('\\', pos);
-            if (end == std::string::npos) end = layout.sub.size();
+            if (end == std::string::npos)
+                end = layout.sub.size();
             program_ += "\\" + layout.sub.substr(pos, end - pos);
-            if (!CreateDirectoryA(program_.c_str(), nullptr)) return;
+            if (!CreateDirectoryA(program_.c_str(), nullptr))
+                return;
             pos = end + 1;
         }
     }
     while (program_.size() < layout.program_dir_length) {
         size_t n = layout.program_dir_length - program_.size() - 1;
-        if (n == 0) break;
+        if (n == 0)
+            break;
         program_ += "\\" + std::string(n < 40 ? n : 40, 'd');
-        if (!CreateDirectoryA(program_.c_str(), nullptr)) return;
+        if (!CreateDirectoryA(program_.c_str(), nullptr))
+            return;
     }
     data_ = program_;
     if (layout.data_folder) {
         data_ += "\\VELTANEDATA";
-        if (!CreateDirectoryA(data_.c_str(), nullptr)) return;
+        if (!CreateDirectoryA(data_.c_str(), nullptr))
+            return;
     }
-    if (layout.data_file && !robot_write_file(program_ + "\\VELTANEDATA", "not a folder")) return;
-    if (!robot_copy_file(start_exe(), exe_path())) return;
-    if (layout.write_ini && !robot_write_file(data_ + "\\Start.ini", ini_text(layout))) return;
+    if (layout.data_file && !robot_write_file(program_ + "\\VELTANEDATA", "not a folder"))
+        return;
+    if (!robot_copy_file(start_exe(), exe_path()))
+        return;
+    if (layout.write_ini && !robot_write_file(data_ + "\\Start.ini", ini_text(layout)))
+        return;
     if (layout.game && layout.exe.present && !layout.exe.text.empty() &&
         !robot_copy_file(recorder_exe(), program_ + "\\" + layout.exe.text))
         return;
@@ -73,25 +89,29 @@ Install::Install(const Layout &layout) : layout_(layout) {
         !robot_write_file(data_ + "\\" + layout.icon.text,
                           layout.icon_bytes.empty() ? make_icon() : layout.icon_bytes))
         return;
-    if (!layout.picture.empty() && !robot_write_file(data_ + "\\Start.bmp", layout.picture)) return;
+    if (!layout.picture.empty() && !robot_write_file(data_ + "\\Start.bmp", layout.picture))
+        return;
     SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
     ok_ = true;
 }
 
 Install::~Install() {
     SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
-    if (!root_.empty()) robot_remove_tree(root_);
+    if (!root_.empty())
+        robot_remove_tree(root_);
 }
 
 std::vector<RecordedRun> read_runs(const std::string &result_file) {
     std::vector<RecordedRun> runs;
     std::string text;
-    if (!robot_read_file(result_file, &text)) return runs;
+    if (!robot_read_file(result_file, &text))
+        return runs;
     bool complete = false;
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) break; // a line still being written
+        if (end == std::string::npos)
+            break; // a line still being written
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
         if (line == "run") {
@@ -101,19 +121,21 @@ std::vector<RecordedRun> read_runs(const std::string &result_file) {
             complete = true;
         } else if (!runs.empty()) {
             size_t eq = line.find('=');
-            if (eq != std::string::npos) runs.back()[line.substr(0, eq)] = line.substr(eq + 1);
+            if (eq != std::string::npos)
+                runs.back()[line.substr(0, eq)] = line.substr(eq + 1);
         }
     }
-    if (!runs.empty() && !complete) runs.pop_back();
+    if (!runs.empty() && !complete)
+        runs.pop_back();
     return runs;
 }
 
-std::vector<RecordedRun> wait_runs(const std::string &result_file, size_t count,
-                                   DWORD timeout_ms) {
+std::vector<RecordedRun> wait_runs(const std::string &result_file, size_t count, DWORD timeout_ms) {
     DWORD start = GetTickCount();
     for (;;) {
         std::vector<RecordedRun> runs = read_runs(result_file);
-        if (runs.size() >= count || GetTickCount() - start > timeout_ms) return runs;
+        if (runs.size() >= count || GetTickCount() - start > timeout_ms)
+            return runs;
         Sleep(50);
     }
 }
@@ -122,7 +144,8 @@ HWND find_panel(DWORD pid) {
     for (HWND w : robot_windows(pid)) {
         char cls[64] = {};
         GetClassNameA(w, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && GetDlgItem(w, kUninstall)) return w;
+        if (std::string(cls) == "#32770" && GetDlgItem(w, kUninstall))
+            return w;
     }
     return nullptr;
 }
@@ -147,8 +170,10 @@ HWND boxes_until_panel(const RobotProcess &p, std::vector<SeenBox> *boxes, DWORD
             robot_close_box(box);
             continue;
         }
-        if (HWND panel = find_panel(p.pid)) return panel;
-        if (WaitForSingleObject(p.process, 0) == WAIT_OBJECT_0) return nullptr;
+        if (HWND panel = find_panel(p.pid))
+            return panel;
+        if (WaitForSingleObject(p.process, 0) == WAIT_OBJECT_0)
+            return nullptr;
         Sleep(20);
     }
     return nullptr;
@@ -156,13 +181,15 @@ HWND boxes_until_panel(const RobotProcess &p, std::vector<SeenBox> *boxes, DWORD
 
 bool take_box(DWORD pid, SeenBox *box, DWORD timeout_ms) {
     HWND w = robot_wait_message_box(pid, timeout_ms);
-    if (!w) return false;
+    if (!w)
+        return false;
     *box = read_box(w);
     return robot_close_box(w);
 }
 
 std::string utf8(const std::string &sjis) {
-    if (sjis.empty()) return sjis;
+    if (sjis.empty())
+        return sjis;
     int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
     std::wstring wide(n, L'\0');
     MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
@@ -174,7 +201,8 @@ std::string utf8(const std::string &sjis) {
 
 std::string lower(std::string s) {
     for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 
@@ -236,7 +264,9 @@ std::string make_icon() {
     put16(1), put16(32), put32(image_bytes), put32(22);
     put32(40), put32(side), put32(side * 2), put16(1), put16(32), put32(0), put32(0);
     put32(0), put32(0), put32(0), put32(0);
-    for (int i = 0; i < side * side; ++i) put32(0xFF2A4D8Fu); // opaque blue
-    for (int i = 0; i < side; ++i) put32(0);                  // AND mask: all shown
+    for (int i = 0; i < side * side; ++i)
+        put32(0xFF2A4D8Fu); // opaque blue
+    for (int i = 0; i < side; ++i)
+        put32(0); // AND mask: all shown
     return f;
 }

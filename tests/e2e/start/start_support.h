@@ -26,15 +26,15 @@ IniValue no_key();
 struct Layout {
     IniValue title, shortcut, icon, manual, exe;
     bool write_ini = true;
-    bool data_folder = false;     // Start.ini, manual, icon and picture in VELTANEDATA
-    bool data_file = false;       // a file (not a folder) named VELTANEDATA
-    bool game = true;             // the recorder as the game, named by `exe`
-    bool manual_file = true;      // the manual, named by `manual`
-    bool icon_file = true;        // the icon, named by `icon`
-    std::string icon_bytes;       // its bytes; empty for a valid 16 x 16 icon
-    std::string picture;          // bytes of Start.bmp; empty for none
+    bool data_folder = false; // Start.ini, manual, icon and picture in VELTANEDATA
+    bool data_file = false;   // a file (not a folder) named VELTANEDATA
+    bool game = true;         // the recorder as the game, named by `exe`
+    bool manual_file = true;  // the manual, named by `manual`
+    bool icon_file = true;    // the icon, named by `icon`
+    std::string icon_bytes;   // its bytes; empty for a valid 16 x 16 icon
+    std::string picture;      // bytes of Start.bmp; empty for none
     std::string program_name = "Start.exe";
-    std::string sub;              // program directory below the case folder
+    std::string sub;               // program directory below the case folder
     size_t program_dir_length = 0; // nest folders until the program directory is this long
 };
 

@@ -30,9 +30,11 @@ struct Out {
 void out_bytes(Out *out, const char *bytes, size_t n) {
     if (out->size + n > out->capacity) {
         size_t cap = out->capacity ? out->capacity * 2 : 4096;
-        while (cap < out->size + n) cap *= 2;
+        while (cap < out->size + n)
+            cap *= 2;
         char *grown = static_cast<char *>(realloc(out->data, cap));
-        if (!grown) return;
+        if (!grown)
+            return;
         out->data = grown;
         out->capacity = cap;
     }
@@ -40,13 +42,17 @@ void out_bytes(Out *out, const char *bytes, size_t n) {
     out->size += n;
 }
 
-void out_text(Out *out, const char *text) { out_bytes(out, text, strlen(text)); }
+void out_text(Out *out, const char *text) {
+    out_bytes(out, text, strlen(text));
+}
 
 void out_wide(Out *out, const wchar_t *text) {
     int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1) return;
+    if (n <= 1)
+        return;
     char *utf8 = static_cast<char *>(malloc(n));
-    if (!utf8) return;
+    if (!utf8)
+        return;
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, n, nullptr, nullptr);
     out_bytes(out, utf8, n - 1);
     free(utf8);
@@ -62,7 +68,8 @@ void out_line(Out *out, const char *key, const wchar_t *value) {
 // Wide path of the result file.
 void result_path(wchar_t *path, DWORD size) {
     DWORD n = GetEnvironmentVariableW(L"VS_RECORDER_RESULT", path, size);
-    if (n > 0 && n < size) return;
+    if (n > 0 && n < size)
+        return;
     DWORD len = GetModuleFileNameW(nullptr, path, size);
     if (len == 0 || len >= size) {
         wcscpy(path, L"recorder-result.txt");
@@ -71,7 +78,8 @@ void result_path(wchar_t *path, DWORD size) {
     wchar_t *slash = wcsrchr(path, L'\\');
     wchar_t *name = slash ? slash + 1 : path;
     size_t room = size - (name - path);
-    if (room > wcslen(L"recorder-result.txt")) wcscpy(name, L"recorder-result.txt");
+    if (room > wcslen(L"recorder-result.txt"))
+        wcscpy(name, L"recorder-result.txt");
 }
 
 } // namespace
@@ -97,7 +105,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         snprintf(number, sizeof number, "arg%d", i);
         out_line(&out, number, argv[i]);
     }
-    if (argv) LocalFree(argv);
+    if (argv)
+        LocalFree(argv);
 
     wchar_t cwd[32768];
     DWORD clen = GetCurrentDirectoryW(32768, cwd);
@@ -112,7 +121,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int code = 1;
     if (file != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        if (out.data && WriteFile(file, out.data, static_cast<DWORD>(out.size), &written, nullptr) &&
+        if (out.data &&
+            WriteFile(file, out.data, static_cast<DWORD>(out.size), &written, nullptr) &&
             written == out.size)
             code = 0;
         CloseHandle(file);
@@ -121,6 +131,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     wchar_t sleep_text[32];
     DWORD slen = GetEnvironmentVariableW(L"VS_RECORDER_SLEEP_MS", sleep_text, 32);
-    if (slen > 0 && slen < 32) Sleep(static_cast<DWORD>(wcstoul(sleep_text, nullptr, 10)));
+    if (slen > 0 && slen < 32)
+        Sleep(static_cast<DWORD>(wcstoul(sleep_text, nullptr, 10)));
     return code;
 }

@@ -30,8 +30,7 @@ const NameCase kNameCases[] = {
     {"C:\\ソフト\\start.exe", "START", "Ostrevan_Pendrel_START", "C:\\ソフト"},
     {"C:\\Game\\表.exe", "表", "Ostrevan_Pendrel_表", "C:\\Game"},
     {"C:\\Game\\ａbc.exe", "ａBC", "Ostrevan_Pendrel_ａBC", "C:\\Game"},
-    {"\\\\server\\share\\x\\Start.exe", "START", "Ostrevan_Pendrel_START",
-     "\\\\server\\share\\x"},
+    {"\\\\server\\share\\x\\Start.exe", "START", "Ostrevan_Pendrel_START", "\\\\server\\share\\x"},
 };
 
 TEST(AppDeriveNames, NamesAndDirectoriesFromTheModulePath) {
@@ -47,7 +46,8 @@ TEST(AppDeriveNames, NamesAndDirectoriesFromTheModulePath) {
         EXPECT_EQ(std::string(g_app.registry_key), std::string("SoftWare\\") + c.program_name);
         EXPECT_STREQ(g_app.slots[0], c.program_dir);
         EXPECT_STREQ(g_app.slots[1], "D:\\cwd");
-        for (int slot = 2; slot < APP_SLOT_COUNT; ++slot) EXPECT_STREQ(g_app.slots[slot], c.program_dir);
+        for (int slot = 2; slot < APP_SLOT_COUNT; ++slot)
+            EXPECT_STREQ(g_app.slots[slot], c.program_dir);
     }
 }
 
@@ -79,7 +79,8 @@ TEST(AppReduceKey, ResultsLieInTheKeyRange) {
         {-1, -16777089}, // 4,294,967,295 = 128 x 33,554,431 + 127
         {INT32_MIN, static_cast<int32_t>(2147483648u % 33554431u) - 16777216},
     };
-    for (const KeyCase &c : cases) EXPECT_EQ(app_reduce_key(c.r), c.key) << c.r;
+    for (const KeyCase &c : cases)
+        EXPECT_EQ(app_reduce_key(c.r), c.key) << c.r;
 }
 
 } // namespace

@@ -32,7 +32,8 @@ TEST(PanelComposeIniPath, PathInTheProgramOrDataFolder) {
         std::memset(dest, 'Z', sizeof dest);
         EXPECT_EQ(panel_compose_ini_path(dest, c.dir.c_str(), c.in_data_folder), c.fits);
         EXPECT_EQ(std::string(dest), c.expected);
-        for (size_t i = 260; i < sizeof dest; ++i) EXPECT_EQ(dest[i], 'Z') << "written at " << i;
+        for (size_t i = 260; i < sizeof dest; ++i)
+            EXPECT_EQ(dest[i], 'Z') << "written at " << i;
     }
 }
 

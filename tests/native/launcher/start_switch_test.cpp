@@ -53,7 +53,8 @@ TEST(PanelScanStartSwitch, FindsTheSwitchAnywhereInAnyCase) {
         {"/STAR\x81", 0},
         {"\x81", 0},
     };
-    for (const SwitchCase &c : cases) EXPECT_EQ(scan(c.command_line), c.expected) << c.command_line;
+    for (const SwitchCase &c : cases)
+        EXPECT_EQ(scan(c.command_line), c.expected) << c.command_line;
 }
 
 TEST(PanelScanStartSwitch, OnlyTheFirst1023BytesAreScanned) {

@@ -17,7 +17,9 @@ namespace {
 
 const char kCaption[] = "シェルオープンエラー";
 
-std::string recorder_exe() { return robot_self_dir() + "\\stubs\\recorder.exe"; }
+std::string recorder_exe() {
+    return robot_self_dir() + "\\stubs\\recorder.exe";
+}
 
 struct Box {
     std::string caption, text;
@@ -34,7 +36,8 @@ class BoxWatcher {
     }
     // Waits a moment for boxes still being closed, then returns all seen.
     std::vector<Box> boxes() {
-        for (int i = 0; i < 50 && robot_find_message_box(GetCurrentProcessId()); ++i) Sleep(20);
+        for (int i = 0; i < 50 && robot_find_message_box(GetCurrentProcessId()); ++i)
+            Sleep(20);
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
     }
@@ -72,7 +75,8 @@ std::vector<std::map<std::string, std::string>> runs_of(const std::string &file,
             bool complete = false;
             while (pos < text.size()) {
                 size_t end = text.find('\n', pos);
-                if (end == std::string::npos) break;
+                if (end == std::string::npos)
+                    break;
                 std::string line = text.substr(pos, end - pos);
                 pos = end + 1;
                 if (line == "run") {
@@ -84,9 +88,11 @@ std::vector<std::map<std::string, std::string>> runs_of(const std::string &file,
                     runs.back()[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
                 }
             }
-            if (!runs.empty() && !complete) runs.pop_back();
+            if (!runs.empty() && !complete)
+                runs.pop_back();
         }
-        if (runs.size() >= count) break;
+        if (runs.size() >= count)
+            break;
         Sleep(20);
     }
     return runs;
@@ -94,7 +100,8 @@ std::vector<std::map<std::string, std::string>> runs_of(const std::string &file,
 
 std::string lower(std::string s) {
     for (char &c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
 

@@ -4,6 +4,8 @@
 
 #include "tests/e2e/lexmend/game_harness.h"
 
+#include <tuple>
+
 namespace {
 
 // Texts of the game's user interface, Shift-JIS.

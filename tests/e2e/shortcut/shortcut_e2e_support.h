@@ -39,6 +39,7 @@ class StartRun {
     ~StartRun();
     bool ok() const { return ok_; }
     DWORD pid() const { return process_.pid; }
+    const RobotProcess *process() const { return &process_; }
     HWND panel() const { return panel_; }
     const Install &install() const { return *install_; }
     // Presses Cancel on the panel and waits for the end of the process.

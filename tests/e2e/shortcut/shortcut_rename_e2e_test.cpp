@@ -64,6 +64,17 @@ TEST_F(RenameDialog, OpensCentredOverTheDisabledPanelWithTheName) {
     EXPECT_TRUE(run_->finish());
 }
 
+// A quit message while the dialog runs closes it as cancelled and still ends
+// the loops outside it, so the program ends instead of waiting on.
+TEST_F(RenameDialog, QuitMessageEndsTheDialogAndTheProgram) {
+    open("rename_quit");
+    const DWORD thread = GetWindowThreadProcessId(dialog_, nullptr);
+    ASSERT_TRUE(PostThreadMessageA(thread, WM_QUIT, 0, 0));
+    EXPECT_TRUE(wait_gone(dialog_));
+    EXPECT_TRUE(robot_wait_exit(*run_->process(), kStartLimit, nullptr));
+    EXPECT_TRUE(placeholder_kept());
+}
+
 TEST_F(RenameDialog, UnchangedNameAsksToOverwriteNoKeepsTheDialogYesOverwrites) {
     open("rename_over");
     ASSERT_TRUE(robot_press(dialog_, kRenameCreate));

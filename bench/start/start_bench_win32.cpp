@@ -73,6 +73,7 @@ Sample measure(const std::string &exe, const std::string &dir) {
     // manager.
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 10000);
+    Sleep(200);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return s;
@@ -146,7 +147,8 @@ int main(int argc, char **argv) {
              "ICON_NAME=game.ico\r\nMANUAL_NAME=manual.txt\r\nEXE_NAME=game.exe\r\n",
              name);
     std::string measured = argc > 2 ? argv[2] : start;
-    if (!copy(measured, dir + "\\Start.exe") || !write(dir + "\\Start.ini", ini) ||
+    // Both programs run from the same folder.
+    if (!copy(measured, dir + "\\Start.exe") || !copy(reference, dir + "\\reference.exe") || !write(dir + "\\Start.ini", ini) ||
         !write(dir + "\\game.exe", "MZ") || !write(dir + "\\manual.txt", "manual") ||
         !write(dir + "\\game.ico", "not an icon") || !write(dir + "\\Start.bmp", picture())) {
         fprintf(stderr, "cannot lay out %s\n", dir.c_str());
@@ -157,10 +159,18 @@ int main(int argc, char **argv) {
     SIZE_T start_peak = 0, reference_peak = 0;
     // One warm-up each, then alternate so that both see the same conditions.
     measure(dir + "\\Start.exe", dir);
-    measure(reference, here);
+    measure(dir + "\\reference.exe", dir);
     for (int i = 0; i < rounds; ++i) {
-        Sample a = measure(dir + "\\Start.exe", dir);
-        Sample b = measure(reference, here);
+        // Each goes first in every other round: a run right after another
+        // one's end pays for its clean-up.
+        Sample a, b;
+        if (i % 2 == 0) {
+            a = measure(dir + "\\Start.exe", dir);
+            b = measure(dir + "\\reference.exe", dir);
+        } else {
+            b = measure(dir + "\\reference.exe", dir);
+            a = measure(dir + "\\Start.exe", dir);
+        }
         if (a.ms >= 0)
             start_ms.push_back(a.ms), start_peak = std::max(start_peak, a.peak_working_set);
         if (b.ms >= 0)
@@ -178,6 +188,7 @@ int main(int argc, char **argv) {
            file_size(start), file_size(lexmend), file_size(reference));
 
     DeleteFileA((dir + "\\Start.exe").c_str());
+    DeleteFileA((dir + "\\reference.exe").c_str());
     for (const char *f : {"Start.ini", "game.exe", "manual.txt", "game.ico", "Start.bmp"})
         DeleteFileA((dir + "\\" + f).c_str());
     RemoveDirectoryA(dir.c_str());

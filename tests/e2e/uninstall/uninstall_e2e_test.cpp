@@ -13,6 +13,7 @@ namespace {
 const int kUninstallButton = 2161;
 const int kCancelButton = 4;
 const DWORD kLimit = 15000;
+const char kCopyStays[] = "1500"; // ms the started copy keeps running
 
 std::string windows_temp() {
     char dir[MAX_PATH] = {};
@@ -94,6 +95,29 @@ std::vector<Recorded> parse_runs(const std::string &text) {
     return runs;
 }
 
+// The ANSI file calls stop at 260 bytes; a longer path is reached through
+// the wide form with the \\?\\ prefix.
+std::wstring long_path(const std::string &path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    int n =
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(n > 0 ? n - 1 : 0);
+    return L"\\\\?\\" + wide;
+}
+
+bool write_any_length(const std::string &path, const std::string &bytes) {
+    HANDLE f = CreateFileW(long_path(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool ok = bytes.empty() ||
+              (WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size());
+    CloseHandle(f);
+    return ok;
+}
+
 enum Uninstaller { RECORDER, MISSING, EMPTY };
 
 class UninstallE2E : public ::testing::Test {
@@ -106,11 +130,17 @@ class UninstallE2E : public ::testing::Test {
         ASSERT_FALSE(root_.empty());
         result_ = root_ + "\\recorded.txt";
         SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
+        // Every Start removes an uninstaller copy when it starts, and other
+        // tests may start one meanwhile; a copy that still runs cannot be
+        // removed, so the started copy stays a moment for the checks.
+        SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", kCopyStays);
         ASSERT_TRUE(delete_waiting(temp_copy()));
     }
     void TearDown() override {
         delete_waiting(temp_copy());
         SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
+        SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", nullptr);
+        DeleteFileW(long_path(data_ + "\\VeltaneDelete.exe").c_str());
         robot_remove_tree(root_);
     }
 
@@ -139,14 +169,15 @@ class UninstallE2E : public ::testing::Test {
                                 "EXE_NAME=game.exe\r\n";
         ASSERT_TRUE(robot_write_file(data_ + "\\Start.ini", ini));
         if (uninstaller == RECORDER) {
-            ASSERT_TRUE(robot_write_file(data_ + "\\VeltaneDelete.exe", recorder_bytes_));
+            ASSERT_TRUE(write_any_length(data_ + "\\VeltaneDelete.exe", recorder_bytes_));
         } else if (uninstaller == EMPTY) {
-            ASSERT_TRUE(robot_write_file(data_ + "\\VeltaneDelete.exe", ""));
+            ASSERT_TRUE(write_any_length(data_ + "\\VeltaneDelete.exe", ""));
         }
     }
 
     // Empties the test folder for the next case of a table.
     void clear_install() {
+        DeleteFileW(long_path(data_ + "\\VeltaneDelete.exe").c_str());
         robot_remove_tree(root_);
         ASSERT_TRUE(CreateDirectoryA(root_.c_str(), nullptr));
     }
@@ -280,14 +311,23 @@ TEST_F(UninstallE2E, DataFolderGivesTheUninstallerButNotThePath) {
 }
 
 TEST_F(UninstallE2E, MissingOrEmptyUninstallerStopsSilently) {
+    // A program directory of 245 bytes: Start.exe and its files fit into 260
+    // bytes, "\\VeltaneDelete.exe" no longer does, so the uninstaller counts as missing.
+    const size_t deep = 245 - root_.size() - 1;
     struct Case {
         const char *title;
         Uninstaller uninstaller;
+        size_t program_sub; // length of a sub-folder name for the program, 0 for none
     };
-    const Case cases[] = {{"uninstall-missing", MISSING}, {"uninstall-empty", EMPTY}};
+    const Case cases[] = {{"uninstall-missing", MISSING, 0},
+                          {"uninstall-empty", EMPTY, 0},
+                          {"uninstall-too-long", RECORDER, deep}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);
-        lay_out(c.title, false, c.uninstaller);
+        lay_out(c.title, false, c.uninstaller, std::string(c.program_sub, 'd'));
+        if (c.program_sub) {
+            ASSERT_EQ(program_.size(), 245u);
+        }
         RobotProcess p;
         RobotGuard guard(&p);
         HWND panel = open_panel(&p);
@@ -344,7 +384,7 @@ TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
             SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", "20000");
             const bool started = robot_start(temp_copy().c_str(), "", windows_temp().c_str(), &old);
             SetEnvironmentVariableA("VS_RECORDER_RESULT", result_.c_str());
-            SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", nullptr);
+            SetEnvironmentVariableA("VS_RECORDER_SLEEP_MS", kCopyStays);
             ASSERT_TRUE(started);
             std::string text;
             DWORD start = GetTickCount();

@@ -30,5 +30,6 @@ int panel_scan_start_switch();
 
 // The settings file of a program directory: "<dir>\Start.ini", or
 // "<dir>\VELTANEDATA\Start.ini" when in_data_folder is set. Returns 1, or 0
-// with dest "" when the path does not fit into 260 bytes.
+// with dest "" when the path does not fit into 260 bytes or there is no
+// directory (the program's path was too long to be known).
 int panel_compose_ini_path(char *dest, const char *program_dir, int in_data_folder);

@@ -35,6 +35,11 @@ int panel_scan_start_switch() {
 }
 
 int panel_compose_ini_path(char *dest, const char *program_dir, int in_data_folder) {
+    // Without a program directory the path would start at the drive's root.
+    if (!program_dir || program_dir[0] == 0) {
+        dest[0] = 0;
+        return 0;
+    }
     int n = in_data_folder ? text_format_bounded(dest, 260, "%s\\%s\\Start.ini", program_dir,
                                                  panel_data_folder)
                            : text_format_bounded(dest, 260, "%s\\Start.ini", program_dir);

@@ -25,6 +25,8 @@ TEST(PanelComposeIniPath, PathInTheProgramOrDataFolder) {
         {d250, 0, 0, ""},
         {d237, 1, 1, d237 + "\\VELTANEDATA\\Start.ini"},
         {d238, 1, 0, ""},
+        {"", 0, 0, ""},
+        {"", 1, 0, ""},
     };
     for (const IniCase &c : cases) {
         SCOPED_TRACE(c.dir.size());

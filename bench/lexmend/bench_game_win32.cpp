@@ -270,8 +270,15 @@ int main(int argc, char **argv) {
     printf("%-10s %4s %10s %14s %14s %s\n", "program", "run", "wall ms", "peak WS MiB",
            "peak priv MiB", "result");
     bool all_correct = true;
+    // One run of each first, not counted: it warms the file cache and Wine.
+    for (Program &p : programs) {
+        all_correct = run_once(&p, workdir) && all_correct;
+        p.samples.clear();
+    }
     for (int r = 0; r < reps; ++r) {
-        for (Program &p : programs) {
+        // Alternate which goes first, so that neither always meets the same load.
+        for (int k = 0; k < 2; ++k) {
+            Program &p = programs[(r + k) % 2];
             bool ok = run_once(&p, workdir);
             all_correct = all_correct && ok;
             const Sample &s = p.samples.back();

@@ -10,7 +10,6 @@ cd "$root"
 scripts/setup.sh
 tree="$(scripts/build-win32.sh | tail -n 1)"
 . scripts/wine-env.sh
-scripts/wine-prefix.sh
 
 echo "== lexmend benchmark ($tree, Wine $VS_TEST_ARCH)"
-"$VS_WINE" "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
+scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"

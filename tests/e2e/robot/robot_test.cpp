@@ -99,19 +99,23 @@ TEST_F(RobotTest, BoxesAreReadInOrderAndClosedWithOk) {
     EXPECT_EQ(run.boxes[1].text, "二つ目");
 }
 
-TEST_F(RobotTest, BoxLeftOpenIsClosedOnTeardown) {
+TEST_F(RobotTest, OpenBoxesAreClosed) {
     RobotProcess p;
+    RobotGuard guard(&p);
     ASSERT_TRUE(robot_start(subject_path().c_str(), "boxes", nullptr, &p));
     HWND box = robot_wait_message_box(p.pid);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(robot_window_text(box), "警告");
-    EXPECT_EQ(robot_close_boxes(p.pid), 1);
-    ASSERT_NE(robot_wait_message_box(p.pid), nullptr);
-    EXPECT_EQ(robot_close_boxes(p.pid), 1);
+    // The second box opens only once the first has gone: close until the end.
+    int closed = 0;
     DWORD code = 0;
-    EXPECT_TRUE(robot_wait_exit(p, kRobotWait, &code));
+    DWORD start = GetTickCount();
+    while (!robot_wait_exit(p, 10, &code) && GetTickCount() - start < 10000) {
+        closed += robot_close_boxes(p.pid);
+    }
+    EXPECT_EQ(closed, 2);
     EXPECT_EQ(code, static_cast<DWORD>(IDOK * 10 + IDOK));
-    robot_close(&p);
+    EXPECT_EQ(robot_close_boxes(p.pid), 0);
 }
 
 TEST_F(RobotTest, WindowTypingPressingAndPixels) {

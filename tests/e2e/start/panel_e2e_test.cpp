@@ -212,7 +212,7 @@ TEST(StartWarnings, ShortcutButtonChecksTheIconFirst) {
 }
 
 TEST(StartPanel, OpensCentredWithTheTitleAndItsControls) {
-    std::string title = unique_title("panel");
+    std::string title = unique_title("星の庭パネル");
     Install in(full_layout(title));
     ASSERT_TRUE(in.ok());
     Running r;

@@ -83,15 +83,29 @@ TEST(StartGuard, SecondLauncherOfATitleEndsAndRaisesTheFirst) {
     EXPECT_TRUE(IsWindowVisible(a->panel));
     ASSERT_TRUE(to_front(b->panel));
 
+    // A window of another module whose caption is the title in capitals lies
+    // above the panel: the title matches in any letter case, the instance
+    // does not, so the search passes over it to the panel.
+    std::string upper = title;
+    for (char &c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    HWND decoy = CreateWindowExA(0, "STATIC", upper.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 40, 20,
+                                 nullptr, nullptr, GetModuleHandleA("user32.dll"), nullptr);
+    ASSERT_NE(decoy, nullptr);
+    ASSERT_TRUE(to_front(decoy));
+
     // The same program again, and the same title installed in another folder.
     for (const Install *in : {&first, &second_folder}) {
         SCOPED_TRACE(in->program());
+        ASSERT_TRUE(to_front(decoy));
         ASSERT_TRUE(to_front(b->panel));
         expect_held_back(*in);
         robot_settle(a->panel);
         EXPECT_EQ(GetForegroundWindow(), a->panel);
     }
     EXPECT_EQ(find_panel(a->p.pid), a->panel);
+    DestroyWindow(decoy);
     close_panel(b.get());
     close_panel(a.get());
 }

@@ -178,12 +178,13 @@ int main(int argc, char **argv) {
                 reference_peak = std::max(reference_peak, b.peak_working_set);
     }
     double a = median(start_ms), b = median(reference_ms);
-    printf("rounds: %d (Start %zu, reference %zu measured)\n", rounds, start_ms.size(),
-           reference_ms.size());
+    printf("rounds: %d (Start %u, reference %u measured)\n", rounds,
+           static_cast<unsigned>(start_ms.size()), static_cast<unsigned>(reference_ms.size()));
     printf("time to visible panel, median: Start %.1f ms, reference %.1f ms, ratio %.3f\n", a, b,
            b > 0 ? a / b : 0.0);
-    printf("peak working set: Start %zu KiB, reference %zu KiB\n", start_peak / 1024,
-           reference_peak / 1024);
+    printf("peak working set: Start %lu KiB, reference %lu KiB\n",
+           static_cast<unsigned long>(start_peak / 1024),
+           static_cast<unsigned long>(reference_peak / 1024));
     printf("sizes (this tree): Start.exe %ld bytes, lexmend.exe %ld bytes, reference %ld bytes\n",
            file_size(start), file_size(lexmend), file_size(reference));
 

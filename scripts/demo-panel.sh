@@ -31,7 +31,7 @@ fi
 
 shot="$root/build/demo/panel.png"
 rm -f "$shot"
-title="$(sed -n 's/^TITLE_NAME=//p' examples/install-template/Start.ini | tr -d '\r' | iconv -f CP932 -t UTF-8)"
+title="$(LC_ALL=C sed -n 's/^TITLE_NAME=//p' examples/install-template/Start.ini | tr -d '\r' | iconv -f CP932 -t UTF-8)"
 # On a private display: wait until the window titled as the panel is mapped,
 # then capture that window alone.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '

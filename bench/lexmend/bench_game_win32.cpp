@@ -59,7 +59,8 @@ void lay_out_filler() {
         unsigned char *p = static_cast<unsigned char *>(
             VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
         if (!p) {
-            fprintf(stderr, "bench: cannot commit %zu bytes\n", size);
+            fprintf(stderr, "bench: cannot commit %lu KiB\n",
+                    static_cast<unsigned long>(size >> 10));
             exit(2);
         }
         for (size_t k = 0; k < size; k += 4) {
@@ -264,9 +265,9 @@ int main(int argc, char **argv) {
          std::to_string(GetCurrentProcessId()),
          {}},
     };
-    printf("game: %zu MiB committed in regions of 4 KiB to 16 MiB, %d elements at the top, "
+    printf("game: %lu MiB committed in regions of 4 KiB to 16 MiB, %d elements at the top, "
            "%d blocks of %d records; %d repetitions\n",
-           kFillerTotal >> 20, kBlocks, kBlocks, kRecords, reps);
+           static_cast<unsigned long>(kFillerTotal >> 20), kBlocks, kBlocks, kRecords, reps);
     printf("%-10s %4s %10s %14s %14s %s\n", "program", "run", "wall ms", "peak WS MiB",
            "peak priv MiB", "result");
     bool all_correct = true;

@@ -44,8 +44,10 @@ bool robot_start_logged(const char *exe, const char *args, const char *workdir,
 // its exit code in `exit_code` (may be null).
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code);
 
-// Ends the process and every descendant of it if still running (waits up to
-// kRobotWait for them), then closes the handles. Safe on an empty record.
+// Ends the process if still running and every running descendant of it, also
+// when the process itself has ended (waits up to kRobotWait for each), then
+// closes the handles. Safe on an empty record. To leave a child running, close
+// the two handles with CloseHandle instead.
 void robot_close(RobotProcess *p);
 
 // Ends every running descendant of `pid`, then `pid` itself.

@@ -245,7 +245,17 @@ TEST(LexmendByHand, NoticeNamesTheGame) {
         std::vector<RobotBox> boxes;
         DWORD exit_code;
     };
+    // The longest name a line holds: "!GAME = ", 230 bytes, the newline.
+    const std::string long_name =
+        std::string(114, 'L') + std::string("名前") + std::string(112, 'N');
+    const std::string long_script = "!GAME = " + long_name + "\n";
     const Case cases[] = {
+        {"a name with format characters is shown as it stands",
+         "!GAME = 100% %s %d 完全版\n",
+         "",
+         {notice_box("100% %s %d 完全版")},
+         0},
+        {"the longest name is shown whole", long_script.c_str(), "", {notice_box(long_name)}, 0},
         {"the first mode line names the game; nothing after it is read",
          "# title\n!GAME = ヴェルタン 外伝\n!BOGUS = x\n",
          "",

@@ -1,13 +1,8 @@
 // Process frame of the launcher: entry, framework state, hidden host window.
 // Platform-free part; the Win32 side is declared in app_win32.h.
 #pragma once
-#include <cstdint>
 
 // Steps of app_init that depend only on the program's path, which the caller
 // has put into slot 0: program_name, class_name, window_name, registry_key,
 // and slots 0 and 2 to 8 (the program directory).
 void app_derive_names();
-
-// A generator result reduced to the key range: (r as unsigned mod 33,554,431)
-// - 16,777,216, from -16,777,216 to 16,777,214.
-int32_t app_reduce_key(int32_t r);

@@ -40,7 +40,3 @@ void app_derive_names() {
     text_format_bounded(g_app.registry_key, sizeof g_app.registry_key, "SoftWare\\%s",
                         g_app.program_name);
 }
-
-int32_t app_reduce_key(int32_t r) {
-    return static_cast<int32_t>(static_cast<uint32_t>(r) % 33554431u) - 16777216;
-}

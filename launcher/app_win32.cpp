@@ -49,8 +49,8 @@ void app_init(HINSTANCE instance, HINSTANCE, char *command_line, int show_comman
     path_fill_folder_table();
 
     clock_tick_record(&g_app.start_tick);
-    g_app.rng_spare = app_reduce_key(rng_next(2));
-    g_app.rng_key = app_reduce_key(rng_next(2));
+    g_app.rng_spare = rng_reduce(rng_next(2));
+    g_app.rng_key = rng_reduce(rng_next(2));
 
     mem_lock_init();
 }

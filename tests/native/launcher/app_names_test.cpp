@@ -64,23 +64,4 @@ TEST(AppDeriveNames, LongestFileNameFitsEveryField) {
     EXPECT_STREQ(g_app.slots[0], "C:");
 }
 
-struct KeyCase {
-    int32_t r;
-    int32_t key;
-};
-
-TEST(AppReduceKey, ResultsLieInTheKeyRange) {
-    const KeyCase cases[] = {
-        {416883899, -2546489},
-        {-2001961531, -5472759},
-        {0, -16777216},
-        {33554430, 16777214},
-        {33554431, -16777216},
-        {-1, -16777089}, // 4,294,967,295 = 128 x 33,554,431 + 127
-        {INT32_MIN, static_cast<int32_t>(2147483648u % 33554431u) - 16777216},
-    };
-    for (const KeyCase &c : cases)
-        EXPECT_EQ(app_reduce_key(c.r), c.key) << c.r;
-}
-
 } // namespace

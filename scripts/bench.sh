@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# The benchmark: builds lexmend and its benchmark programs and runs them under
-# Wine. A game holding 256 MiB starts lexmend and a plain reference scanner in
-# turn; printed are each run's wall time and peak memory, the medians and the
-# ratios lexmend/reference. VS_BENCH_REPS sets the number of runs (default 5).
+# The benchmarks:
+#  - the Horspool search natively (Google Benchmark, Release, no sanitizers);
+#  - lexmend under Wine: a game holding 256 MiB starts lexmend and a plain
+#    reference scanner in turn; printed are each run's wall time and peak
+#    memory, the medians and the ratios lexmend/reference;
+#  - Start under Wine: time from process start to the visible panel against a
+#    minimal dialog program, and the sizes of the shipped programs.
+# VS_BENCH_REPS sets the number of runs (default 5).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 scripts/setup.sh
+
+echo "== Horspool search (native, Release)"
+cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DVS_SANITIZE=OFF >/dev/null
+cmake --build build/bench-native -j"$(nproc)" --target pattern_bench >/dev/null
+build/bench-native/bench/pattern/pattern_bench --benchmark_min_time=0.2
+
 tree="$(scripts/build-win32.sh | tail -n 1)"
 . scripts/wine-env.sh
 
 echo "== lexmend benchmark ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
+
+echo "== Start: time to the visible panel ($tree, Wine $VS_TEST_ARCH)"
+scripts/wine-run.sh "$tree/bench/start_bench.exe" "${VS_BENCH_REPS:-5}"
+
+echo "== Sizes of the shipped programs (i686)"
+ls -l build/win32/bin/Start.exe build/win32/bin/lexmend.exe | awk '{print $5, $9}'

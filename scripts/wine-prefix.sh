@@ -13,9 +13,5 @@ if [ ! -f "$WINEPREFIX/.vs-ready" ]; then
   fi
   wineserver -w || true
   [ -f "$WINEPREFIX/system.reg" ] || { echo "wine: prefix creation failed" >&2; exit 1; }
-  # Without a window manager (Xvfb) a managed window waits about 2 s for one
-  # whenever it hides; unmanaged windows close at once.
-  "$VS_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
-  wineserver -w || true
   touch "$WINEPREFIX/.vs-ready"
 fi

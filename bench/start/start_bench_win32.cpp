@@ -148,9 +148,10 @@ int main(int argc, char **argv) {
              name);
     std::string measured = argc > 2 ? argv[2] : start;
     // Both programs run from the same folder.
-    if (!copy(measured, dir + "\\Start.exe") || !copy(reference, dir + "\\reference.exe") || !write(dir + "\\Start.ini", ini) ||
-        !write(dir + "\\game.exe", "MZ") || !write(dir + "\\manual.txt", "manual") ||
-        !write(dir + "\\game.ico", "not an icon") || !write(dir + "\\Start.bmp", picture())) {
+    if (!copy(measured, dir + "\\Start.exe") || !copy(reference, dir + "\\reference.exe") ||
+        !write(dir + "\\Start.ini", ini) || !write(dir + "\\game.exe", "MZ") ||
+        !write(dir + "\\manual.txt", "manual") || !write(dir + "\\game.ico", "not an icon") ||
+        !write(dir + "\\Start.bmp", picture())) {
         fprintf(stderr, "cannot lay out %s\n", dir.c_str());
         return 1;
     }

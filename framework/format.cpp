@@ -70,12 +70,12 @@ void put_spaces(FormatSink *sink, long long count) {
         sink_put(sink, ' ');
 }
 
-void format_text(Formatter &f, const char *arg, const NumberSpec &spec) {
+void format_text(Formatter &f, const char *arg, const NumberSpec &conv) {
     // A null argument is written as an empty text (padding still applies).
     const unsigned char *p = reinterpret_cast<const unsigned char *>(arg ? arg : "");
     long long size = measure(p, f.kana_mode);
-    long long width = spec.width;
-    if (!spec.left_align && size < width)
+    long long width = conv.width;
+    if (!conv.left_align && size < width)
         put_spaces(&f.sink, width - size);
     // The width is a maximum too: copying stops once it is reached, so a
     // two-byte character crossing it is written whole.
@@ -85,14 +85,14 @@ void format_text(Formatter &f, const char *arg, const NumberSpec &spec) {
         if (width > 0 && static_cast<long long>(f.sink.length - start) >= width)
             break;
     }
-    if (spec.left_align && size < width)
+    if (conv.left_align && size < width)
         put_spaces(&f.sink, width - size);
 }
 
 // Reads a conversion after its '%' and writes it. Returns false when the
 // format ends before a conversion letter; nothing is written for it then.
 bool convert(Formatter &f) {
-    NumberSpec spec = {false, false, false, false, -1};
+    NumberSpec conv = {false, false, false, false, -1};
     bool in_digits = false;
     for (;;) {
         unsigned char b = *f.at;
@@ -107,35 +107,35 @@ bool convert(Formatter &f) {
                 // A new run of digits replaces the width; a leading 0 sets zero fill.
                 in_digits = true;
                 if (digit == 0)
-                    spec.zero_fill = true;
-                spec.width = digit;
-            } else if (spec.width < WIDTH_LIMIT) {
-                spec.width = spec.width * 10 + digit;
+                    conv.zero_fill = true;
+                conv.width = digit;
+            } else if (conv.width < WIDTH_LIMIT) {
+                conv.width = conv.width * 10 + digit;
             }
             continue;
         }
         in_digits = false;
         switch (b) {
         case '!':
-            spec.full_width = true;
+            conv.full_width = true;
             break;
         case '-':
-            spec.left_align = true;
+            conv.left_align = true;
             break;
         case '$':
-            spec.is_signed = true;
+            conv.is_signed = true;
             break;
         case 'C':
             sink_put(&f.sink, static_cast<unsigned char>(va_arg(f.args, int) & 0xFF));
             return true;
         case 'S':
-            format_text(f, va_arg(f.args, const char *), spec);
+            format_text(f, va_arg(f.args, const char *), conv);
             return true;
         case 'D':
-            format_number(&f.sink, va_arg(f.args, unsigned), 10, spec);
+            format_number(&f.sink, va_arg(f.args, unsigned), 10, conv);
             return true;
         case 'X':
-            format_number(&f.sink, va_arg(f.args, unsigned), 16, spec);
+            format_number(&f.sink, va_arg(f.args, unsigned), 16, conv);
             return true;
         default:
             break; // every other byte is skipped

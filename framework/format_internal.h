@@ -51,4 +51,4 @@ struct NumberSpec {
     int width; // -1 when none
 };
 
-void format_number(FormatSink *sink, unsigned value, unsigned base, const NumberSpec &spec);
+void format_number(FormatSink *sink, unsigned value, unsigned base, const NumberSpec &conv);

@@ -7,9 +7,9 @@ static void put_symbol(FormatSink *sink, int index, bool full_width) {
         sink_put(sink, static_cast<unsigned char>(format_digits_half[index]));
 }
 
-void format_number(FormatSink *sink, unsigned value, unsigned base, const NumberSpec &spec) {
+void format_number(FormatSink *sink, unsigned value, unsigned base, const NumberSpec &conv) {
     bool negative = false;
-    if (spec.is_signed && (value & 0x80000000u)) {
+    if (conv.is_signed && (value & 0x80000000u)) {
         value = 0u - value;
         negative = true;
     }
@@ -21,11 +21,11 @@ void format_number(FormatSink *sink, unsigned value, unsigned base, const Number
         value /= base;
     } while (value != 0);
 
-    int width = spec.width;
+    int width = conv.width;
     if (width >= 0 && count > width) {
         // Too many digits: overflow markers only.
         for (int i = 0; i < width && !sink->full; ++i) {
-            if (spec.full_width)
+            if (conv.full_width)
                 sink_put2(sink, format_digits_full + 2 * FORMAT_MINUS);
             else
                 sink_put(sink, '?');
@@ -33,18 +33,18 @@ void format_number(FormatSink *sink, unsigned value, unsigned base, const Number
         return;
     }
     if (negative)
-        put_symbol(sink, FORMAT_MINUS, spec.full_width);
-    if (!spec.left_align) {
-        int fill = spec.zero_fill ? 0 : FORMAT_SPACE;
+        put_symbol(sink, FORMAT_MINUS, conv.full_width);
+    if (!conv.left_align) {
+        int fill = conv.zero_fill ? 0 : FORMAT_SPACE;
         for (int i = count; i < width && !sink->full; ++i)
-            put_symbol(sink, fill, spec.full_width);
+            put_symbol(sink, fill, conv.full_width);
     }
     for (int i = count - 1; i >= 0; --i)
-        put_symbol(sink, digits[i], spec.full_width);
-    if (spec.left_align) {
+        put_symbol(sink, digits[i], conv.full_width);
+    if (conv.left_align) {
         // Half-width spaces, twice as many for full-width digits.
         long long pad = width > count ? static_cast<long long>(width - count) : 0;
-        if (spec.full_width)
+        if (conv.full_width)
             pad *= 2;
         for (long long i = 0; i < pad && !sink->full; ++i)
             sink_put(sink, ' ');

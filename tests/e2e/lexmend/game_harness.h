@@ -34,7 +34,7 @@ struct GameResult {
 };
 
 // A region's bytes as laid out before the run.
-std::string region_bytes(const RegionSpec &spec);
+std::string region_bytes(const RegionSpec &layout);
 
 // `bytes` with `text` and its terminating zero written at `offset`, the way
 // the patcher writes a replacement.

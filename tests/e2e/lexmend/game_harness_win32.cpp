@@ -67,9 +67,9 @@ GameResult parse_report(const std::string &text) {
 
 } // namespace
 
-std::string region_bytes(const RegionSpec &spec) {
-    std::string bytes(spec.pages * kPage, '\0');
-    for (const Put &p : spec.puts) {
+std::string region_bytes(const RegionSpec &layout) {
+    std::string bytes(layout.pages * kPage, '\0');
+    for (const Put &p : layout.puts) {
         bytes.replace(p.offset, p.bytes.size(), p.bytes);
     }
     return bytes;

@@ -34,18 +34,18 @@ const std::string kMenuScript = "# menu texts\n"
 
 // What kMenuScript makes of menu_regions().
 std::vector<std::string> menu_patched() {
-    std::vector<RegionSpec> spec = menu_regions();
-    std::string a = region_bytes(spec[0]);
-    std::string b = region_bytes(spec[1]);
+    std::vector<RegionSpec> layout = menu_regions();
+    std::string a = region_bytes(layout[0]);
+    std::string b = region_bytes(layout[1]);
     write_text(&a, 64, "New Game");
     write_text(&a, 96, "Continue  "); // trailing blanks are part of the value
     write_text(&b, kPage + 300, "Sound volume");
     return {a, b};
 }
 
-std::vector<std::string> unchanged(const std::vector<RegionSpec> &spec) {
+std::vector<std::string> unchanged(const std::vector<RegionSpec> &layout) {
     std::vector<std::string> bytes;
-    for (const RegionSpec &r : spec) {
+    for (const RegionSpec &r : layout) {
         bytes.push_back(region_bytes(r));
     }
     return bytes;

@@ -77,12 +77,15 @@ endfunction()
 
 # A libFuzzer target, run briefly on its committed corpus as one ctest test.
 #   vs_add_fuzzer(NAME name SOURCES ... LIBS ... CORPUS dir [SECONDS n])
+# -DVS_FUZZ_SECONDS=n sets every target's run time (the long runs).
 function(vs_add_fuzzer)
   cmake_parse_arguments(F "" "NAME;CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT VS_FUZZ)
     return()
   endif()
-  if(NOT F_SECONDS)
+  if(VS_FUZZ_SECONDS)
+    set(F_SECONDS ${VS_FUZZ_SECONDS})
+  elseif(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
   add_executable(${F_NAME} ${F_SOURCES})
@@ -94,6 +97,7 @@ function(vs_add_fuzzer)
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                    $<TARGET_FILE:${F_NAME}> -max_total_time=${F_SECONDS} -rss_limit_mb=2048
                    -print_final_stats=0 ${work} ${F_CORPUS})
-  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 300 LABELS fuzz)
+  math(EXPR limit "${F_SECONDS} + 280")
+  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT ${limit} LABELS fuzz)
   file(MAKE_DIRECTORY ${work})
 endfunction()

@@ -156,6 +156,11 @@ RobotRun robot_run_closing_boxes(const RobotProcess &p, DWORD timeout_ms);
 // Working helpers for tests: Windows paths of files next to the running
 // program, temporary folders, whole-file reading and writing.
 
+// Shift-JIS text as UTF-8 (what programs that write UTF-8 files record).
+std::string robot_utf8(const std::string &sjis);
+// ASCII letters in lower case; Windows paths compare without case.
+std::string robot_lower(std::string s);
+
 // Folder of the running program, without a trailing backslash.
 std::string robot_self_dir();
 

@@ -15,11 +15,11 @@ const char kShellFolders[] =
 void expect_launcher_link(const std::string &link, const StartRun &run) {
     RobotShortcut sc;
     ASSERT_TRUE(robot_read_shortcut(link.c_str(), &sc)) << link;
-    EXPECT_EQ(lower(run.install().exe_path()), lower(sc.target));
-    EXPECT_EQ(lower(run.install().program()), lower(sc.workdir));
+    EXPECT_EQ(robot_lower(run.install().exe_path()), robot_lower(sc.target));
+    EXPECT_EQ(robot_lower(run.install().program()), robot_lower(sc.workdir));
     EXPECT_EQ("", sc.arguments);
     EXPECT_EQ("", sc.description);
-    EXPECT_EQ(lower(run.install().data() + "\\title.ico"), lower(sc.icon_path));
+    EXPECT_EQ(robot_lower(run.install().data() + "\\title.ico"), robot_lower(sc.icon_path));
     EXPECT_EQ(0, sc.icon_index);
 }
 

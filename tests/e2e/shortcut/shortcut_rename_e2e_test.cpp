@@ -110,9 +110,9 @@ TEST_F(RenameDialog, UnchangedNameAsksToOverwriteNoKeepsTheDialogYesOverwrites) 
     EXPECT_TRUE(IsWindowEnabled(run_->panel()));
     RobotShortcut sc;
     ASSERT_TRUE(robot_read_shortcut(taken_.c_str(), &sc));
-    EXPECT_EQ(lower(run_->install().exe_path()), lower(sc.target));
-    EXPECT_EQ(lower(run_->install().program()), lower(sc.workdir));
-    EXPECT_EQ(lower(run_->install().data() + "\\title.ico"), lower(sc.icon_path));
+    EXPECT_EQ(robot_lower(run_->install().exe_path()), robot_lower(sc.target));
+    EXPECT_EQ(robot_lower(run_->install().program()), robot_lower(sc.workdir));
+    EXPECT_EQ(robot_lower(run_->install().data() + "\\title.ico"), robot_lower(sc.icon_path));
     EXPECT_EQ(0, sc.icon_index);
     EXPECT_TRUE(run_->finish());
 }
@@ -177,7 +177,7 @@ TEST_F(RenameDialog, NamesOutsideTheRuleAndEmptyNamesAreRefused) {
     ASSERT_TRUE(answer_box(box, IDOK));
     RobotShortcut sc;
     EXPECT_TRUE(robot_read_shortcut(link(free_name).c_str(), &sc));
-    EXPECT_EQ(lower(run_->install().exe_path()), lower(sc.target));
+    EXPECT_EQ(robot_lower(run_->install().exe_path()), robot_lower(sc.target));
     EXPECT_TRUE(placeholder_kept());
     EXPECT_TRUE(run_->finish());
 }

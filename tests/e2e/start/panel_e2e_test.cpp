@@ -285,8 +285,9 @@ TEST(StartPanel, AFileThatIsNoIconIsNoWarning) {
 void expect_game_run(const Install &in) {
     std::vector<RecordedRun> runs = wait_runs(in.result_file(), 1);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(lower(runs[0]["cwd"]), lower(utf8(in.program())));
-    EXPECT_EQ(lower(runs[0]["program"]), lower(utf8(in.program() + "\\game.exe")));
+    EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(robot_utf8(in.program())));
+    EXPECT_EQ(robot_lower(runs[0]["program"]),
+              robot_lower(robot_utf8(in.program() + "\\game.exe")));
     EXPECT_EQ(runs[0]["argc"], "1");
 }
 
@@ -367,17 +368,19 @@ TEST(StartPlay, FilesAddedAfterTheStartAreFoundOnTheClick) {
     robot_press(r.panel, kManual);
     std::vector<RecordedRun> runs = wait_runs(in.result_file(), 1);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(lower(runs[0]["program"]), lower(utf8(recorder_exe())));
-    EXPECT_EQ(lower(runs[0]["arg1"]), lower(utf8(in.data() + "\\" + l.manual.text)));
-    EXPECT_EQ(lower(runs[0]["cwd"]), lower(utf8(in.data())));
+    EXPECT_EQ(robot_lower(runs[0]["program"]), robot_lower(robot_utf8(recorder_exe())));
+    EXPECT_EQ(robot_lower(runs[0]["arg1"]),
+              robot_lower(robot_utf8(in.data() + "\\" + l.manual.text)));
+    EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(robot_utf8(in.data())));
     EXPECT_TRUE(r.still_open());
 
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
     runs = wait_runs(in.result_file(), 2);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(lower(runs[1]["program"]), lower(utf8(in.program() + "\\game.exe")));
-    EXPECT_EQ(lower(runs[1]["cwd"]), lower(utf8(in.program())));
+    EXPECT_EQ(robot_lower(runs[1]["program"]),
+              robot_lower(robot_utf8(in.program() + "\\game.exe")));
+    EXPECT_EQ(robot_lower(runs[1]["cwd"]), robot_lower(robot_utf8(in.program())));
 }
 
 TEST(StartLimits, TitleTooLongForAClassNameFailsWithOneBox) {

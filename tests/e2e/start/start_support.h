@@ -85,10 +85,6 @@ HWND boxes_until_panel(const RobotProcess &p, std::vector<SeenBox> *boxes,
 // Waits for one box of pid, reads it and closes it. False when none came.
 bool take_box(DWORD pid, SeenBox *box, DWORD timeout_ms = kRobotWait);
 
-// Shift-JIS to UTF-8 (the recorder's encoding).
-std::string utf8(const std::string &sjis);
-std::string lower(std::string s);
-
 // A 24-bit bottom-up bitmap file of w x h whose pixel (x, y) is
 // picture_colour(x, y).
 std::string make_picture(int w, int h);

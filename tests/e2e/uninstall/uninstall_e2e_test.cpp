@@ -32,26 +32,6 @@ std::string recorder_exe() {
     return robot_self_dir() + "\\stubs\\recorder.exe";
 }
 
-// Shift-JIS to the UTF-8 that the recorder writes.
-std::string utf8(const std::string &sjis) {
-    if (sjis.empty())
-        return sjis;
-    int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), nullptr, 0);
-    std::wstring wide(n, L'\0');
-    MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &wide[0], n);
-    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
-    std::string out(m, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, &out[0], m, nullptr, nullptr);
-    return out;
-}
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 bool read_only(const std::string &path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY);
@@ -245,11 +225,11 @@ class UninstallE2E : public ::testing::Test {
 
     // The run carries exactly the program directory and the title.
     void expect_values(const Recorded &run) {
-        EXPECT_EQ(lower(run.at("program")), lower(utf8(temp_copy())));
-        EXPECT_EQ(lower(run.at("cwd")), lower(utf8(windows_temp())));
+        EXPECT_EQ(robot_lower(run.at("program")), robot_lower(robot_utf8(temp_copy())));
+        EXPECT_EQ(robot_lower(run.at("cwd")), robot_lower(robot_utf8(windows_temp())));
         EXPECT_EQ(run.at("argc"), "3");
-        EXPECT_EQ(run.at("arg1"), "/PATH=" + utf8(program_));
-        EXPECT_EQ(run.at("arg2"), "/TITLE=" + utf8(title_));
+        EXPECT_EQ(run.at("arg1"), "/PATH=" + robot_utf8(program_));
+        EXPECT_EQ(run.at("arg2"), "/TITLE=" + robot_utf8(title_));
     }
 
     std::string root_, program_, data_, title_, result_, recorder_bytes_;
@@ -265,7 +245,7 @@ TEST_F(UninstallE2E, HandsOffToTheCopyInWindowsTemp) {
     ASSERT_FALSE(run.empty());
     expect_values(run);
     // An ordinary title gives the plain command line.
-    const std::string tail = " /PATH=\"" + utf8(program_) + "\" /TITLE=\"uninstall-plain\"";
+    const std::string tail = " /PATH=\"" + robot_utf8(program_) + "\" /TITLE=\"uninstall-plain\"";
     const std::string &cmdline = run.at("cmdline");
     ASSERT_GE(cmdline.size(), tail.size());
     EXPECT_EQ(cmdline.substr(cmdline.size() - tail.size()), tail) << cmdline;

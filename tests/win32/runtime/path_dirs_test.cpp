@@ -24,6 +24,9 @@ TEST_F(MakeDirs, FoldersAlongThePath) {
         {"A\\B\\file.txt", 1, {"A", "A\\B", "A\\B\\file.txt"}, nullptr},
         {"A\\B.dir\\C", 0, {"A", "A\\B.dir", "A\\B.dir\\C"}, nullptr},
         {"A\\B", 0, {"A", "A\\B"}, nullptr},
+        // ソ is 0x83 0x5C: its second byte is no separator.
+        {"ソ\\D", 0, {"ソ", "ソ\\D"}, nullptr},
+        {"Aソ\\ソ.txt", 0, {"Aソ"}, "Aソ\\ソ.txt"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,6 +1,13 @@
 // The smallest program that shows a dialog like the launcher's panel: the
-// yardstick for the time to a visible panel.
+// yardstick for the time to a visible panel. Built a second time with
+// REFERENCE_FULL_START, it also does the launcher's own start-up duties before
+// the dialog (common controls and COM, with the common-controls manifest), to
+// tell their cost from the launcher's own work.
 #include <windows.h>
+#ifdef REFERENCE_FULL_START
+#include <commctrl.h>
+#include <objbase.h>
+#endif
 
 namespace {
 
@@ -18,6 +25,10 @@ INT_PTR CALLBACK reference_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef REFERENCE_FULL_START
+    InitCommonControls();
+    CoInitialize(nullptr);
+#endif
     g_dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(100), nullptr, reference_proc, 0);
     if (!g_dialog)
         return 1;

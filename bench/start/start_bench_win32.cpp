@@ -2,7 +2,9 @@
 // the reference dialog program in turns, measures the time from process
 // start to its first visible window and the peak memory, then closes it.
 // Prints medians, the ratio Start / reference, and the program sizes.
-//   start_bench.exe [rounds [program]]   (program: measured in Start.exe's place)
+//   start_bench.exe [rounds [program [yardstick]]]
+//   program: measured in Start.exe's place ("-" for Start.exe); yardstick: in
+//   the plain reference's place (e.g. start_bench_reference_full.exe).
 #include <windows.h>
 #include <psapi.h>
 
@@ -146,7 +148,9 @@ int main(int argc, char **argv) {
              "[VeltaneStart Initial]\r\nTITLE_NAME=%s\r\nSHORTCUT_NAME=bench\r\n"
              "ICON_NAME=game.ico\r\nMANUAL_NAME=manual.txt\r\nEXE_NAME=game.exe\r\n",
              name);
-    std::string measured = argc > 2 ? argv[2] : start;
+    std::string measured = argc > 2 && std::string(argv[2]) != "-" ? argv[2] : start;
+    if (argc > 3)
+        reference = argv[3];
     // Both programs run from the same folder.
     if (!copy(measured, dir + "\\Start.exe") || !copy(reference, dir + "\\reference.exe") ||
         !write(dir + "\\Start.ini", ini) || !write(dir + "\\game.exe", "MZ") ||

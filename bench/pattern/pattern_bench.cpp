@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +54,23 @@ void BM_PatternFindAtEnd(benchmark::State &state) {
     pattern_release();
 }
 BENCHMARK(BM_PatternFindAtEnd)->Arg(16);
+
+// Memory of arbitrary bytes, as most of a game's regions are: long shifts.
+void BM_PatternFindMissRandom(benchmark::State &state) {
+    std::mt19937 rng(11);
+    std::vector<uint8_t> region(16 << 20);
+    for (uint8_t &b : region)
+        b = static_cast<uint8_t>(rng());
+    const std::string pattern = "\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xF0\x8A\x4A\x82\xAD\x00\x00";
+    pattern_set(pattern.data(), static_cast<uint32_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            pattern_find(region.data(), static_cast<uint32_t>(region.size()), 0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(region.size()));
+    pattern_release();
+}
+BENCHMARK(BM_PatternFindMissRandom)->Arg(16);
 
 } // namespace
 

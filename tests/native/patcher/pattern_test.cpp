@@ -133,4 +133,47 @@ TEST_F(Pattern, AgreesWithPlainSearch) {
     }
 }
 
+// Long buffers are searched in several stretches at once; matches placed
+// around the quarter points, at the ends and in pairs must still give the
+// first one.
+TEST_F(Pattern, LongBuffersAgreeWithPlainSearch) {
+    std::mt19937 rng(777);
+    for (int alphabet : {2, 16, 256}) {
+        for (int round = 0; round < 200; ++round) {
+            std::string data(2000 + rng() % 30000, '\0');
+            for (char &c : data)
+                c = static_cast<char>(rng() % alphabet);
+            std::string p(2 + rng() % 20, '\0');
+            for (char &c : p)
+                c = static_cast<char>(rng() % 256);
+            const uint32_t start = rng() % 2 ? 0 : static_cast<uint32_t>(rng() % 600);
+            const size_t windows = data.size() - p.size() + 1 - start;
+            const int plants = static_cast<int>(rng() % 3);
+            for (int i = 0; i < plants; ++i) {
+                const size_t quarter = start + windows * (rng() % 5) / 4;
+                size_t at = quarter + rng() % 5;
+                at = at >= 2 ? at - 2 : 0;
+                if (at + p.size() <= data.size())
+                    data.replace(at, p.size(), p);
+            }
+            set(p);
+            ASSERT_EQ(find(data, start), plain_find(data, p, start))
+                << "alphabet " << alphabet << " round " << round;
+        }
+    }
+}
+
+TEST_F(Pattern, LongBufferFirstOfTwoDistantMatches) {
+    std::string data(64 * 1024, 'x');
+    const std::string p = "\x83\x81\x83\x6A";
+    set(p);
+    data.replace(40000, p.size(), p);
+    EXPECT_EQ(find(data, 0), 40000);
+    data.replace(16381, p.size(), p); // across the first quarter point
+    EXPECT_EQ(find(data, 0), 16381);
+    EXPECT_EQ(find(data, 16382), 40000);
+    data.replace(data.size() - p.size(), p.size(), p);
+    EXPECT_EQ(find(data, 40001), static_cast<int32_t>(data.size() - p.size()));
+}
+
 } // namespace

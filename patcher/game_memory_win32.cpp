@@ -6,6 +6,11 @@
 
 namespace {
 
+// One working buffer for every walk: fresh pages for each region, or for each
+// walk, cost more than the search. It only grows, and game_close frees it.
+uint8_t *g_walk_buffer;
+SIZE_T g_walk_capacity;
+
 // Windows refuses to read these; skipping them without a read changes no
 // result and keeps Wine from handing back zeros for free memory.
 bool readable(const MEMORY_BASIC_INFORMATION &region) {
@@ -15,6 +20,20 @@ bool readable(const MEMORY_BASIC_INFORMATION &region) {
 
 } // namespace
 
+GameProcess game_open(uint32_t process_id) {
+    return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
+                           PROCESS_VM_OPERATION,
+                       FALSE, process_id);
+}
+
+void game_close(GameProcess process) {
+    if (process)
+        CloseHandle(process);
+    free(g_walk_buffer);
+    g_walk_buffer = nullptr;
+    g_walk_capacity = 0;
+}
+
 bool game_find_element(GameProcess process, ElementCopy *copy) {
     *copy = ElementCopy{};
     if (!process)
@@ -22,8 +41,6 @@ bool game_find_element(GameProcess process, ElementCopy *copy) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
     const uintptr_t highest = reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
-    uint8_t *buffer = nullptr; // one working buffer for the whole walk
-    SIZE_T buffer_size = 0;
     uintptr_t address = 0;
     while (address < highest) {
         MEMORY_BASIC_INFORMATION region;
@@ -34,13 +51,12 @@ bool game_find_element(GameProcess process, ElementCopy *copy) {
         const SIZE_T size = region.RegionSize;
         // Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
         if (readable(region) && size <= INT32_MAX) {
-            // The buffer only grows: fresh pages for every region cost more
-            // than the search. What is handed over holds at least size bytes.
-            if (size > buffer_size) {
-                free(buffer);
-                buffer = static_cast<uint8_t *>(malloc(size));
-                buffer_size = buffer ? size : 0;
+            if (size > g_walk_capacity) {
+                free(g_walk_buffer);
+                g_walk_buffer = static_cast<uint8_t *>(malloc(size));
+                g_walk_capacity = g_walk_buffer ? size : 0;
             }
+            uint8_t *buffer = g_walk_buffer;
             SIZE_T got = 0;
             if (buffer) {
                 ReadProcessMemory(process, region.BaseAddress, buffer, size, &got);
@@ -58,7 +74,6 @@ bool game_find_element(GameProcess process, ElementCopy *copy) {
             break; // no progress: the walk would never end
         address = base + size;
     }
-    free(buffer);
     return false;
 }
 

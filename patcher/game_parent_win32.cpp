@@ -60,14 +60,3 @@ int32_t game_find_parent() {
     CloseHandle(snapshot);
     return game ? static_cast<int32_t>(parent) : -1;
 }
-
-GameProcess game_open(uint32_t process_id) {
-    return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
-                           PROCESS_VM_OPERATION,
-                       FALSE, process_id);
-}
-
-void game_close(GameProcess process) {
-    if (process)
-        CloseHandle(process);
-}

@@ -11,8 +11,8 @@ enum ScriptMode { OutsideBlock, InBlock, SkippingBlock };
 
 char g_game_name[SCRIPT_LINE_SIZE];
 
+// The copy's bytes belong to the walk; dropping it only forgets them.
 void release(ElementCopy &copy) {
-    free(copy.data);
     copy = ElementCopy{};
 }
 

@@ -10,12 +10,13 @@ typedef void *GameProcess;
 struct ElementCopy {
     uintptr_t base; // start of the region in the game's address space
     uint32_t size;  // bytes in the region and in data
-    uint8_t *data;  // malloc'd snapshot of the region; the holder frees it
+    const uint8_t *data; // snapshot of the region, nullptr for none
 };
 
 // Finds the first readable region of the game that holds an acceptable
 // occurrence of the current pattern and hands over a copy of it. No process:
-// false.
+// false. The copy lives in the walk's own buffer: it stays unchanged until the
+// next search or game_close, and the holder does not free it.
 bool game_find_element(GameProcess process, ElementCopy *copy);
 
 // Writes text and its terminating zero at address in the game; a failed write

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr size_t kFillerTotal = 256u << 20;
+constexpr size_t kLargestRegion = 16u << 20;
 constexpr DWORD kChildLimit = 300000;
 constexpr DWORD kSampleMs = 20;
 
@@ -44,6 +45,8 @@ struct Program {
     const char *label;
     std::string path;
     std::string args;
+    std::string workdir;
+    bool patches; // whether a run must leave every element patched
     std::vector<Sample> samples;
 };
 
@@ -51,7 +54,8 @@ std::vector<char *> g_elements;
 
 void lay_out_filler() {
     // Sizes in KiB, repeated until the total is reached.
-    static const size_t sizes[] = {64, 1024, 4096, 256, 16384, 128, 2048, 8192, 512, 32, 4};
+    static const size_t sizes[] = {64,   1024, 4096, 256, kLargestRegion >> 10, 128, 2048,
+                                   8192, 512,  32,   4};
     unsigned state = 0x9E3779B9u;
     size_t total = 0;
     for (size_t i = 0; total < kFillerTotal; ++i) {
@@ -110,6 +114,18 @@ bool elements_patched() {
     return true;
 }
 
+bool write_file(const std::string &path, const char *bytes, size_t n) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    bool ok = f != INVALID_HANDLE_VALUE &&
+              WriteFile(f, bytes, static_cast<DWORD>(n), &written, nullptr) && written == n;
+    if (f != INVALID_HANDLE_VALUE) {
+        CloseHandle(f);
+    }
+    return ok;
+}
+
 // Written straight from a buffer that is wiped afterwards: a copy of the texts
 // left in this process would be found before the elements.
 bool write_script(const std::string &path) {
@@ -128,19 +144,12 @@ bool write_script(const std::string &path) {
         }
         put(text.data(), &n, "!END\n");
     }
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    bool ok = f != INVALID_HANDLE_VALUE &&
-              WriteFile(f, text.data(), static_cast<DWORD>(n), &written, nullptr) && written == n;
-    if (f != INVALID_HANDLE_VALUE) {
-        CloseHandle(f);
-    }
+    bool ok = write_file(path, text.data(), n);
     SecureZeroMemory(text.data(), text.size());
     return ok;
 }
 
-bool run_once(Program *prog, const std::string &workdir) {
+bool run_once(Program *prog) {
     reset_elements();
     std::string line = "\"" + prog->path + "\" " + prog->args;
     std::vector<char> cmd(line.begin(), line.end());
@@ -152,7 +161,7 @@ bool run_once(Program *prog, const std::string &workdir) {
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
     if (!CreateProcessA(prog->path.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workdir.c_str(), &si, &pi)) {
+                        prog->workdir.c_str(), &si, &pi)) {
         fprintf(stderr, "bench: cannot start %s\n", prog->path.c_str());
         return false;
     }
@@ -189,7 +198,7 @@ bool run_once(Program *prog, const std::string &workdir) {
     s.ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / freq.QuadPart;
     s.peak_ws_mib = peak_ws / 1048576.0;
     s.peak_private_mib = peak_private / 1048576.0;
-    s.correct = ended && code == 0 && elements_patched();
+    s.correct = ended && code == 0 && elements_patched() == prog->patches;
     prog->samples.push_back(s);
     return s.correct;
 }
@@ -250,8 +259,14 @@ int main(int argc, char **argv) {
     char full[MAX_PATH] = {};
     GetFullPathNameA((dir + "\\..\\..\\bin\\lexmend.exe").c_str(), MAX_PATH, full, nullptr);
     std::string workdir = dir + "\\work";
+    std::string idle_workdir = dir + "\\work-idle";
     CreateDirectoryA(workdir.c_str(), nullptr);
-    if (!write_script(workdir + "\\lexmend.dat")) {
+    CreateDirectoryA(idle_workdir.c_str(), nullptr);
+    // lexmend with a script of no blocks walks nothing: its memory then is what
+    // the process needs before any region is copied.
+    static const char kIdleScript[] = "!GAME = Benchmark\n";
+    if (!write_script(workdir + "\\lexmend.dat") ||
+        !write_file(idle_workdir + "\\lexmend.dat", kIdleScript, sizeof kIdleScript - 1)) {
         fprintf(stderr, "bench: cannot write the script\n");
         return 2;
     }
@@ -259,11 +274,14 @@ int main(int argc, char **argv) {
     lay_out_filler();
     lay_out_elements();
     Program programs[] = {
-        {"lexmend", full, "", {}},
+        {"lexmend", full, "", workdir, true, {}},
         {"reference",
          dir + "\\bench_lexmend_reference.exe",
          std::to_string(GetCurrentProcessId()),
+         workdir,
+         true,
          {}},
+        {"idle", full, "", idle_workdir, false, {}},
     };
     printf("game: %lu MiB committed in regions of 4 KiB to 16 MiB, %d elements at the top, "
            "%d blocks of %d records; %d repetitions\n",
@@ -273,23 +291,27 @@ int main(int argc, char **argv) {
     bool all_correct = true;
     // One run of each first, not counted: it warms the file cache and Wine.
     for (Program &p : programs) {
-        all_correct = run_once(&p, workdir) && all_correct;
+        all_correct = run_once(&p) && all_correct;
         p.samples.clear();
     }
     for (int r = 0; r < reps; ++r) {
         // Alternate which goes first, so that neither always meets the same load.
-        for (int k = 0; k < 2; ++k) {
-            Program &p = programs[(r + k) % 2];
-            bool ok = run_once(&p, workdir);
+        for (int k = 0; k < 3; ++k) {
+            Program &p = programs[k < 2 ? (r + k) % 2 : 2];
+            bool ok = run_once(&p);
             all_correct = all_correct && ok;
             const Sample &s = p.samples.back();
             printf("%-10s %4d %10.0f %14.1f %14.1f %s\n", p.label, r + 1, s.ms, s.peak_ws_mib,
-                   s.peak_private_mib, ok ? "patched" : "WRONG");
+                   s.peak_private_mib,
+                   !ok         ? "WRONG"
+                   : p.patches ? "patched"
+                               : "untouched");
             fflush(stdout);
         }
     }
     const Program &l = programs[0];
     const Program &ref = programs[1];
+    const Program &idle = programs[2];
     printf("\nmedians over %d runs:\n", reps);
     for (const Program &p : programs) {
         printf("  %-10s wall %8.0f ms   peak working set %7.1f MiB   peak private %7.1f MiB\n",
@@ -300,6 +322,12 @@ int main(int argc, char **argv) {
            median_of(l, &Sample::ms) / median_of(ref, &Sample::ms),
            median_of(l, &Sample::peak_ws_mib) / median_of(ref, &Sample::peak_ws_mib),
            median_of(l, &Sample::peak_private_mib) / median_of(ref, &Sample::peak_private_mib));
+    const double largest_mib = static_cast<double>(kLargestRegion >> 20);
+    printf("  lexmend above its idle start: peak working set %.1f MiB, peak private %.1f MiB "
+           "(largest region %.0f MiB + 1 MiB = %.0f MiB)\n",
+           median_of(l, &Sample::peak_ws_mib) - median_of(idle, &Sample::peak_ws_mib),
+           median_of(l, &Sample::peak_private_mib) - median_of(idle, &Sample::peak_private_mib),
+           largest_mib, largest_mib + 1);
     if (!all_correct) {
         printf("some runs did not patch every text\n");
         return 1;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,16 @@ bool readable(const MEMORY_BASIC_INFORMATION &m) {
 }
 
 // The first readable region whose first occurrence of `text` is not quoted.
-bool find_element(HANDLE game, const std::string &text, std::vector<char> *copy, uintptr_t *base) {
+// A region's bytes: the buffer only grows, and is never cleared, since every
+// byte is read over before it is searched.
+struct Copy {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    size_t size = 0;
+    char *data() const { return bytes.get(); }
+};
+
+bool find_element(HANDLE game, const std::string &text, Copy *copy, uintptr_t *base) {
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     uintptr_t address = 0;
@@ -50,11 +60,15 @@ bool find_element(HANDLE game, const std::string &text, std::vector<char> *copy,
         }
         uintptr_t start = reinterpret_cast<uintptr_t>(m.BaseAddress);
         if (readable(m)) {
-            copy->resize(m.RegionSize);
+            if (m.RegionSize > copy->capacity) {
+                copy->bytes.reset(new char[m.RegionSize]);
+                copy->capacity = m.RegionSize;
+            }
+            copy->size = m.RegionSize;
             SIZE_T got = 0;
             if (ReadProcessMemory(game, m.BaseAddress, copy->data(), m.RegionSize, &got) &&
                 got == m.RegionSize) {
-                const char *at = find_bytes(copy->data(), copy->size(), text, 0);
+                const char *at = find_bytes(copy->data(), copy->size, text, 0);
                 if (at && (at == copy->data() || at[-1] != '"')) {
                     *base = start;
                     return true;
@@ -87,7 +101,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!game || !f) {
         return 1;
     }
-    std::vector<char> copy;
+    Copy copy;
     uintptr_t base = 0;
     bool in_block = false;
     size_t position = 0;
@@ -103,7 +117,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         } else if (key[0] == '!') {
             in_block = false;
         } else if (in_block) {
-            const char *at = find_bytes(copy.data(), copy.size(), key, position);
+            const char *at = find_bytes(copy.data(), copy.size, key, position);
             if (at) {
                 position = at - copy.data();
                 WriteProcessMemory(game, reinterpret_cast<void *>(base + position), value.c_str(),

@@ -15,6 +15,7 @@ namespace {
 const char kMemory[] = "MENU\0New\0Load\0Options\0Load\0End\0\"HELP\0HELP\0Help\0";
 constexpr uintptr_t kBase = 0x10000;
 uint8_t g_game[sizeof(kMemory)];
+uint8_t g_snapshot[sizeof(kMemory)];
 std::jmp_buf g_exit;
 
 bool is_blank(char c) {
@@ -64,8 +65,8 @@ bool game_find_element(GameProcess process, ElementCopy *copy) {
         return false;
     copy->base = kBase;
     copy->size = sizeof(g_game);
-    copy->data = static_cast<uint8_t *>(malloc(sizeof(g_game)));
-    memcpy(copy->data, g_game, sizeof(g_game));
+    memcpy(g_snapshot, g_game, sizeof(g_game));
+    copy->data = g_snapshot;
     return true;
 }
 

@@ -29,6 +29,7 @@ struct FakeGame {
     std::vector<FakeLookup> lookups;
     std::vector<FakeWrite> writes;
     std::vector<std::string> reports;
+    std::vector<uint8_t> snapshot; // the walk's buffer that a found copy points into
     int exit_code = -1;
     bool exit_armed = false;
     std::jmp_buf exit_jump;

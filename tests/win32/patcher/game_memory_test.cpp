@@ -105,12 +105,11 @@ TEST_F(GameMemory, FindsTheFirstReadableRegionWithAnUnquotedText) {
         if (found) {
             EXPECT_EQ(copy.base, at(c.page, 0)) << *c.text;
             ASSERT_EQ(copy.size, kPage) << *c.text;
-            EXPECT_EQ(std::string(reinterpret_cast<char *>(copy.data), kPage),
+            EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data), kPage),
                       read(at(c.page, 0), kPage));
         } else {
             EXPECT_EQ(copy.data, nullptr) << *c.text;
         }
-        free(copy.data);
     }
 }
 
@@ -123,11 +122,10 @@ TEST_F(GameMemory, CopyIsASnapshotAndWritesLandInTheGame) {
     ASSERT_EQ(offset, 400);
     game_write_text(game_, copy.base + offset, "Sv");
     EXPECT_EQ(read(at(8, 400), 5), std::string("Sv\0d\0", 5)); // terminator written, rest kept
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(copy.data) + 400, 5), std::string("Load\0", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data) + 400, 5), std::string("Load\0", 5));
     // A longer text runs over what follows the one it replaces.
     game_write_text(game_, copy.base + offset, "Continue");
     EXPECT_EQ(read(at(8, 400), 10), std::string("Continue\0z", 10));
-    free(copy.data);
 }
 
 TEST_F(GameMemory, FailedWritesGoUnnoticed) {

@@ -8,8 +8,8 @@
 typedef void *GameProcess;
 
 struct ElementCopy {
-    uintptr_t base; // start of the region in the game's address space
-    uint32_t size;  // bytes in the region and in data
+    uintptr_t base;      // start of the region in the game's address space
+    uint32_t size;       // bytes in the region and in data
     const uint8_t *data; // snapshot of the region, nullptr for none
 };
 

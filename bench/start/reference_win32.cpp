@@ -2,7 +2,8 @@
 // yardstick for the time to a visible panel. Built a second time with
 // REFERENCE_FULL_START, it also does the launcher's own start-up duties before
 // the dialog (common controls and COM, with the common-controls manifest), to
-// tell their cost from the launcher's own work.
+// tell their cost from the launcher's own work. Built with the manifest but
+// without the calls, it tells what the manifest alone costs.
 #include <windows.h>
 #ifdef REFERENCE_FULL_START
 #include <commctrl.h>

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <windows.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,16 @@ void robot_remove_tree(const std::string &dir);
 bool robot_write_file(const std::string &path, const std::string &bytes);
 bool robot_read_file(const std::string &path, std::string *bytes);
 bool robot_copy_file(const std::string &from, const std::string &to);
+
+// One run written by the recorder stub (tests/e2e/stubs): its key=value lines.
+using RecordedRun = std::map<std::string, std::string>;
+// The complete runs ("run" to "end") in a recorder result file; a run still
+// being written is left out.
+std::vector<RecordedRun> robot_read_runs(const std::string &result_file);
+// Waits until the file holds `count` complete runs or `timeout_ms` passes,
+// and returns the runs it holds then.
+std::vector<RecordedRun> robot_wait_runs(const std::string &result_file, size_t count,
+                                         DWORD timeout_ms);
 bool robot_file_exists(const std::string &path);
 
 // Ends the tree of a started process and closes any box it left open, on

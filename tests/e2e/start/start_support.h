@@ -1,7 +1,6 @@
 // Install folders for Start.exe and the ways the tests watch it run.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -60,12 +59,10 @@ class Install {
     std::string root_, program_, data_, result_;
 };
 
-// One recorded run of the recorder: key=value lines.
-using RecordedRun = std::map<std::string, std::string>;
-std::vector<RecordedRun> read_runs(const std::string &result_file);
-// Waits until the file holds `count` complete runs (or the limit passes).
-std::vector<RecordedRun> wait_runs(const std::string &result_file, size_t count,
-                                   DWORD timeout_ms = kStartLimit);
+// Waits until the recorder's file holds `count` complete runs (or the limit passes).
+inline std::vector<RecordedRun> wait_runs(const std::string &result_file, size_t count) {
+    return robot_wait_runs(result_file, count, kStartLimit);
+}
 
 // A message box as the tests see it.
 struct SeenBox {

@@ -3,7 +3,6 @@
 // directory and the title. The copy's place is fixed, so the cases run one
 // after another and each leaves the Temp folder as it found it.
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 #include "tests/e2e/robot/robot.h"
@@ -48,31 +47,6 @@ bool delete_waiting(const std::string &path) {
             return false;
         Sleep(50);
     }
-}
-
-// One recorded run of the stub: key=value lines.
-using Recorded = std::map<std::string, std::string>;
-
-std::vector<Recorded> parse_runs(const std::string &text) {
-    std::vector<Recorded> runs;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line == "run") {
-            runs.emplace_back();
-        } else if (!runs.empty()) {
-            size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                runs.back()[line.substr(0, eq)] = line.substr(eq + 1);
-            else
-                runs.back()[line] = "";
-        }
-    }
-    return runs;
 }
 
 // The ANSI file calls stop at 260 bytes; a longer path is reached through
@@ -176,8 +150,8 @@ class UninstallE2E : public ::testing::Test {
 
     // Presses Uninstall and expects the hand-off: the panel closes, Start ends
     // and the copy in the Temp folder runs once. Returns that run.
-    Recorded press_and_hand_off(const RobotProcess &p, HWND panel) {
-        Recorded none;
+    RecordedRun press_and_hand_off(const RobotProcess &p, HWND panel) {
+        RecordedRun none;
         EXPECT_TRUE(robot_press(panel, kUninstallButton));
         DWORD code = 1;
         if (!robot_wait_exit(p, kLimit, &code)) {
@@ -187,19 +161,12 @@ class UninstallE2E : public ::testing::Test {
                                   : std::string());
         }
         EXPECT_EQ(code, 0u);
-        std::string text;
-        DWORD start = GetTickCount();
-        while (!(robot_read_file(result_, &text) && text.find("end\n") != std::string::npos)) {
-            if (GetTickCount() - start > kLimit) {
-                ADD_FAILURE() << "the uninstaller copy did not run";
-                return none;
-            }
-            Sleep(50);
-        }
-        std::vector<Recorded> runs = parse_runs(text);
-        EXPECT_EQ(runs.size(), 1u);
-        if (runs.empty())
+        std::vector<RecordedRun> runs = robot_wait_runs(result_, 1, kLimit);
+        if (runs.empty()) {
+            ADD_FAILURE() << "the uninstaller copy did not run";
             return none;
+        }
+        EXPECT_EQ(runs.size(), 1u);
         std::string copy;
         EXPECT_TRUE(robot_read_file(temp_copy(), &copy));
         EXPECT_TRUE(copy == recorder_bytes_) << "the copy differs from the uninstaller";
@@ -224,7 +191,7 @@ class UninstallE2E : public ::testing::Test {
     }
 
     // The run carries exactly the program directory and the title.
-    void expect_values(const Recorded &run) {
+    void expect_values(const RecordedRun &run) {
         EXPECT_EQ(robot_lower(run.at("program")), robot_lower(robot_utf8(temp_copy())));
         EXPECT_EQ(robot_lower(run.at("cwd")), robot_lower(robot_utf8(windows_temp())));
         EXPECT_EQ(run.at("argc"), "3");
@@ -241,7 +208,7 @@ TEST_F(UninstallE2E, HandsOffToTheCopyInWindowsTemp) {
     RobotGuard guard(&p);
     HWND panel = open_panel(&p);
     ASSERT_NE(panel, nullptr);
-    Recorded run = press_and_hand_off(p, panel);
+    RecordedRun run = press_and_hand_off(p, panel);
     ASSERT_FALSE(run.empty());
     expect_values(run);
     // An ordinary title gives the plain command line.
@@ -269,7 +236,7 @@ TEST_F(UninstallE2E, TitlesComeBackExactly) {
         RobotGuard guard(&p);
         HWND panel = open_panel(&p);
         ASSERT_NE(panel, nullptr);
-        Recorded run = press_and_hand_off(p, panel);
+        RecordedRun run = press_and_hand_off(p, panel);
         ASSERT_FALSE(run.empty());
         expect_values(run);
         ASSERT_TRUE(delete_waiting(temp_copy()));
@@ -285,7 +252,7 @@ TEST_F(UninstallE2E, DataFolderGivesTheUninstallerButNotThePath) {
     RobotGuard guard(&p);
     HWND panel = open_panel(&p);
     ASSERT_NE(panel, nullptr);
-    Recorded run = press_and_hand_off(p, panel);
+    RecordedRun run = press_and_hand_off(p, panel);
     ASSERT_FALSE(run.empty());
     expect_values(run); // /PATH= is the program directory, not VELTANEDATA
 }
@@ -327,7 +294,7 @@ TEST_F(UninstallE2E, ReadOnlyOldCopyIsReplaced) {
     // Placed after the start, so that the stale-copy removal does not take it.
     ASSERT_TRUE(robot_write_file(temp_copy(), "MZ old uninstaller"));
     ASSERT_TRUE(SetFileAttributesA(temp_copy().c_str(), FILE_ATTRIBUTE_READONLY));
-    Recorded run = press_and_hand_off(p, panel);
+    RecordedRun run = press_and_hand_off(p, panel);
     ASSERT_FALSE(run.empty());
     expect_values(run);
 }
@@ -403,7 +370,7 @@ TEST_F(UninstallE2E, MissingTempFolderIsCreated) {
         HWND panel = open_panel(&p);
         EXPECT_NE(panel, nullptr);
         if (panel) {
-            Recorded run = press_and_hand_off(p, panel);
+            RecordedRun run = press_and_hand_off(p, panel);
             EXPECT_FALSE(run.empty());
             if (!run.empty())
                 expect_values(run);

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,6 +13,9 @@
 #include "tests/e2e/robot/robot.h"
 
 namespace {
+
+// How long a started program may take to record its run.
+const DWORD kRunLimit = 6000;
 
 const char kCaption[] = "シェルオープンエラー";
 
@@ -65,46 +67,6 @@ class BoxWatcher {
     std::thread thread_;
 };
 
-std::vector<std::map<std::string, std::string>> runs_of(const std::string &file, size_t count) {
-    std::vector<std::map<std::string, std::string>> runs;
-    for (int i = 0; i < 300; ++i) {
-        runs.clear();
-        std::string text;
-        if (robot_read_file(file, &text)) {
-            size_t pos = 0;
-            bool complete = false;
-            while (pos < text.size()) {
-                size_t end = text.find('\n', pos);
-                if (end == std::string::npos)
-                    break;
-                std::string line = text.substr(pos, end - pos);
-                pos = end + 1;
-                if (line == "run") {
-                    runs.emplace_back();
-                    complete = false;
-                } else if (line == "end") {
-                    complete = true;
-                } else if (!runs.empty() && line.find('=') != std::string::npos) {
-                    runs.back()[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-                }
-            }
-            if (!runs.empty() && !complete)
-                runs.pop_back();
-        }
-        if (runs.size() >= count)
-            break;
-        Sleep(20);
-    }
-    return runs;
-}
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 class ShellOpen : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -135,12 +97,12 @@ TEST_F(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters) {
     BoxWatcher watcher;
     shell_open_in(nullptr, dir_.c_str(), "game.exe", "/PATH=\"C:\\a b\" x");
     shell_open_in(nullptr, dir_.c_str(), "game.exe", nullptr);
-    auto runs = runs_of(result_, 2);
+    auto runs = robot_wait_runs(result_, 2, kRunLimit);
     ASSERT_EQ(runs.size(), 2u); // nothing stops a second start
     EXPECT_TRUE(watcher.boxes().empty());
     for (auto &run : runs) {
-        EXPECT_EQ(lower(run["cwd"]), lower(dir_));
-        EXPECT_EQ(lower(run["program"]), lower(dir_ + "\\game.exe"));
+        EXPECT_EQ(robot_lower(run["cwd"]), robot_lower(dir_));
+        EXPECT_EQ(robot_lower(run["program"]), robot_lower(dir_ + "\\game.exe"));
     }
     // The runs may be recorded in either order.
     auto &with = runs[0]["argc"] == "3" ? runs[0] : runs[1];
@@ -194,9 +156,9 @@ TEST_F(ShellOpen, ASlotNamesTheDirectory) {
     BoxWatcher watcher;
     lstrcpyA(g_app.slots[2], dir_.c_str());
     shell_open(nullptr, 2, "game.exe", nullptr);
-    auto runs = runs_of(result_, 1);
+    auto runs = robot_wait_runs(result_, 1, kRunLimit);
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(lower(runs[0]["cwd"]), lower(dir_));
+    EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(dir_));
     EXPECT_TRUE(watcher.boxes().empty());
 }
 

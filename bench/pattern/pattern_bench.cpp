@@ -25,6 +25,16 @@ std::vector<uint8_t> make_region(size_t size) {
     return region;
 }
 
+// Searches the region from its start with the current pattern, then releases it.
+void search_whole(benchmark::State &state, const std::vector<uint8_t> &region) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            pattern_find(region.data(), static_cast<uint32_t>(region.size()), 0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(region.size()));
+    pattern_release();
+}
+
 void BM_PatternFindMiss(benchmark::State &state) {
     const std::vector<uint8_t> region = make_region(16 << 20);
     // Bytes of the region's own kind, ending in a trail byte it never holds.
@@ -32,12 +42,7 @@ void BM_PatternFindMiss(benchmark::State &state) {
     std::vector<uint8_t> pattern(region.begin() + 1000, region.begin() + 1000 + m);
     pattern[m - 1] = 0xFC;
     pattern_set(pattern.data(), static_cast<uint32_t>(pattern.size()));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            pattern_find(region.data(), static_cast<uint32_t>(region.size()), 0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(region.size()));
-    pattern_release();
+    search_whole(state, region);
 }
 BENCHMARK(BM_PatternFindMiss)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 
@@ -46,12 +51,7 @@ void BM_PatternFindAtEnd(benchmark::State &state) {
     const size_t m = static_cast<size_t>(state.range(0));
     // The text is taken from the region's end, so that the whole region is scanned.
     pattern_set(region.data() + region.size() - m, static_cast<uint32_t>(m));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            pattern_find(region.data(), static_cast<uint32_t>(region.size()), 0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(region.size()));
-    pattern_release();
+    search_whole(state, region);
 }
 BENCHMARK(BM_PatternFindAtEnd)->Arg(16);
 
@@ -63,12 +63,7 @@ void BM_PatternFindMissRandom(benchmark::State &state) {
         b = static_cast<uint8_t>(rng());
     const std::string pattern = "\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xF0\x8A\x4A\x82\xAD\x00\x00";
     pattern_set(pattern.data(), static_cast<uint32_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            pattern_find(region.data(), static_cast<uint32_t>(region.size()), 0));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(region.size()));
-    pattern_release();
+    search_whole(state, region);
 }
 BENCHMARK(BM_PatternFindMissRandom)->Arg(16);
 

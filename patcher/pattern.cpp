@@ -104,7 +104,7 @@ int32_t pattern_find(const uint8_t *data, uint32_t size, uint32_t start) {
         bool done = false;
 #pragma GCC unroll 4
         for (int k = 0; k < kLanes; ++k) {
-            s[k] += g_pattern.skip[c[k]];
+            s[k] += scan.skip[c[k]];
             done |= s[k] > end[k];
         }
         if (done)

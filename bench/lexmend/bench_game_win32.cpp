@@ -34,6 +34,17 @@ void put(char *out, size_t *n, const char *part) {
     *n += len;
 }
 
+// "<head><block>-<record>です"
+size_t numbered_record(char *out, const char *head, int block, int record) {
+    size_t n = 0;
+    put(out, &n, head);
+    put_digits(out, &n, block);
+    put(out, &n, "-");
+    put_digits(out, &n, record);
+    put(out, &n, "です");
+    return n;
+}
+
 struct Sample {
     double ms;
     double peak_ws_mib;
@@ -228,23 +239,11 @@ size_t bench_element_text(char *out, int block) {
 }
 
 size_t bench_record_text(char *out, int block, int record) {
-    size_t n = 0;
-    put(out, &n, "項目");
-    put_digits(out, &n, block);
-    put(out, &n, "-");
-    put_digits(out, &n, record);
-    put(out, &n, "です");
-    return n;
+    return numbered_record(out, "項目", block, record);
 }
 
 size_t bench_replacement_text(char *out, int block, int record) {
-    size_t n = 0;
-    put(out, &n, "ITEM");
-    put_digits(out, &n, block);
-    put(out, &n, "-");
-    put_digits(out, &n, record);
-    put(out, &n, "です");
-    return n;
+    return numbered_record(out, "ITEM", block, record);
 }
 
 int main(int argc, char **argv) {
@@ -295,7 +294,8 @@ int main(int argc, char **argv) {
         p.samples.clear();
     }
     for (int r = 0; r < reps; ++r) {
-        // Alternate which goes first, so that neither always meets the same load.
+        // The two timed programs alternate which goes first, so that neither
+        // always meets the same load; the idle run comes last.
         for (int k = 0; k < 3; ++k) {
             Program &p = programs[k < 2 ? (r + k) % 2 : 2];
             bool ok = run_once(&p);

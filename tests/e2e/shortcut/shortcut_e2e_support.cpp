@@ -45,15 +45,6 @@ std::string new_name_text(const std::string &name) {
 
 const char kEmptyNameText[] = "ショートカットを作成できませんでした。  \n名前を付けて下さい。  ";
 
-const char kStartInfoText[] =
-    "２回目以降の起動は、デスクトップに作成したショートカットから起動できます。\n"
-    "（※インストールフォルダの中にある [ Start.exe ] から直接起動する事もできます。）\n"
-    "\n"
-    "≪補足≫\n"
-    "　アンインストール及び、インストールフォルダを任意に削除(移動)しても、\n"
-    "　課金情報が失われる事はありません。\n"
-    "　もう一度インストールすれば、再びお楽しみ頂く事ができます。\n";
-
 std::string unique(const std::string &prefix) {
     return prefix + "_" + std::to_string(GetCurrentProcessId());
 }

@@ -13,7 +13,6 @@ std::string invalid_text(const std::string &name);
 std::string overwrite_text(const std::string &name);
 std::string new_name_text(const std::string &name);
 extern const char kEmptyNameText[];
-extern const char kStartInfoText[];
 
 // "<prefix>_<test process id>": unique among the programs that share the prefix.
 std::string unique(const std::string &prefix);

@@ -30,15 +30,6 @@ std::string icon_missing(const std::string &dir, const std::string &name) {
     return "アイコンが見つかりません。\n\n  " + dir + "\\" + name + "  ";
 }
 
-const char kStartInfo[] =
-    "２回目以降の起動は、デスクトップに作成したショートカットから起動できます。\n"
-    "（※インストールフォルダの中にある [ Start.exe ] から直接起動する事もできます。）\n"
-    "\n"
-    "≪補足≫\n"
-    "　アンインストール及び、インストールフォルダを任意に削除(移動)しても、\n"
-    "　課金情報が失われる事はありません。\n"
-    "　もう一度インストールすれば、再びお楽しみ頂く事ができます。\n";
-
 // The manual is a document of an extension registered for this run, opened by
 // the recorder; the registration lives in the prefix's classes root (Wine
 // does not look at the user's classes) and goes away with the tests.
@@ -447,14 +438,14 @@ TEST(StartSwitch, InstallerRunMakesTheShortcutAndExplains) {
     SeenBox box;
     while (take_box(r.p.pid, &box, kStartLimit)) {
         seen.push_back(box);
-        if (box.text == kStartInfo)
+        if (box.text == kStartInfoText)
             break;
     }
     ASSERT_FALSE(seen.empty());
     const SeenBox &info = seen.back();
     HWND panel = find_panel(r.p.pid);
     EXPECT_EQ(info.caption, title);
-    EXPECT_EQ(info.text, kStartInfo);
+    EXPECT_EQ(info.text, kStartInfoText);
     EXPECT_NE(info.owner, nullptr);
     EXPECT_EQ(info.owner, panel);
     bool made = false;

@@ -101,6 +101,15 @@ Install::~Install() {
         robot_remove_tree(root_);
 }
 
+const char kStartInfoText[] =
+    "２回目以降の起動は、デスクトップに作成したショートカットから起動できます。\n"
+    "（※インストールフォルダの中にある [ Start.exe ] から直接起動する事もできます。）\n"
+    "\n"
+    "≪補足≫\n"
+    "　アンインストール及び、インストールフォルダを任意に削除(移動)しても、\n"
+    "　課金情報が失われる事はありません。\n"
+    "　もう一度インストールすれば、再びお楽しみ頂く事ができます。\n";
+
 HWND find_panel(DWORD pid) {
     for (HWND w : robot_windows(pid)) {
         char cls[64] = {};

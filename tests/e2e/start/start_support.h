@@ -71,6 +71,9 @@ struct SeenBox {
     HWND owner = nullptr;
 };
 
+// The information box text that follows /START, as the player must see it.
+extern const char kStartInfoText[];
+
 // The panel of process pid: its visible dialog with the Uninstall button.
 HWND find_panel(DWORD pid);
 

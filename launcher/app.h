@@ -6,3 +6,8 @@
 // has put into slot 0: program_name, class_name, window_name, registry_key,
 // and slots 0 and 2 to 8 (the program directory).
 void app_derive_names();
+
+// The box of a failed start (the host window's class or window could not be
+// made).
+extern const char app_start_failed_text[];
+extern const char app_start_failed_caption[];

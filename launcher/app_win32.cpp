@@ -11,9 +11,6 @@
 #include "launcher/guard_win32.h"
 #include "launcher/panel_win32.h"
 
-const char app_start_failed_text[] = "アプリケーションの起動に失敗しました。";
-const char app_start_failed_caption[] = "Error";
-
 void app_init(HINSTANCE instance, HINSTANCE, char *command_line, int show_command) {
     OSVERSIONINFOA version;
     mem_fill(&version, sizeof version, 0);

@@ -11,5 +11,3 @@ LRESULT CALLBACK app_host_window_proc(HWND window, UINT message, WPARAM wparam, 
 void app_com_startup();
 void app_shutdown();
 
-extern const char app_start_failed_text[];
-extern const char app_start_failed_caption[];

@@ -7,6 +7,9 @@ int uninstall_hand_off();
 
 // Platform-free part.
 
+// The uninstaller's file name, in the data folder and in the Temp copy.
+extern const char uninstall_program_name[];
+
 // Composes /PATH="dir" /TITLE="title" for the started copy. Both values are
 // escaped so that a CommandLineToArgvW parser reads back exactly the two texts:
 // a '"' becomes \" and backslashes right before a quote (the closing one too)

@@ -1,5 +1,7 @@
 #include "launcher/uninstall.h"
 
+const char uninstall_program_name[] = "VeltaneDelete.exe";
+
 namespace {
 
 // Lead and second bytes as code page 932 reads them when the command line is

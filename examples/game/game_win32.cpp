@@ -20,7 +20,7 @@ struct MenuElement {
 };
 
 MenuElement g_title_menu = {"タイトルメニュー", {"はじめから", "つづきから", "おまけ", "おわる"}};
-MenuElement g_config_menu = {"設定メニュー", {"音量", "文字の速さ", "画面モード", "もどる"}};
+MenuElement g_config_menu = {"設定メニュー", {"音量設定", "文字の速さ", "画面モード", "もどる"}};
 
 const char kCaption[] = "Veltane サンプルゲーム";
 const char kClass[] = "VeltaneSampleGame";

@@ -1,0 +1,143 @@
+#include "checker/host.h"
+
+#include <dirent.h>
+#include <iconv.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool is_lead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Converts with iconv; false when any byte cannot be converted.
+bool convert(const char *to, const char *from, const std::string &in, std::string *out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string result(in.size() * 4 + 4, '\0');
+    char *src = const_cast<char *>(in.data());
+    size_t src_left = in.size();
+    char *dst = &result[0];
+    size_t dst_left = result.size();
+    size_t done = iconv(cd, &src, &src_left, &dst, &dst_left);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1) || src_left != 0)
+        return false;
+    result.resize(result.size() - dst_left);
+    *out = result;
+    return true;
+}
+
+// The parts of a Shift-JIS name between separators; a second byte 0x5C of a
+// two-byte character is no separator.
+std::vector<std::string> split_name(const std::string &name) {
+    std::vector<std::string> parts(1);
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(name[i]);
+        if (is_lead(c) && i + 1 < name.size()) {
+            parts.back() += name.substr(i, 2);
+            ++i;
+        } else if (c == '\\' || c == '/') {
+            parts.emplace_back();
+        } else {
+            parts.back() += name[i];
+        }
+    }
+    return parts;
+}
+
+// The entry of folder that Windows would take for part: the same name, or
+// else one that differs only in ASCII letter case.
+std::string find_entry(const std::string &folder, const std::string &part) {
+    DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return part;
+    std::string found;
+    while (dirent *entry = readdir(dir)) {
+        if (part == entry->d_name) {
+            found = part;
+            break;
+        }
+        if (found.empty() && strcasecmp(part.c_str(), entry->d_name) == 0)
+            found = entry->d_name;
+    }
+    closedir(dir);
+    return found.empty() ? part : found;
+}
+
+} // namespace
+
+std::string host_join(const std::string &folder, const std::string &name) {
+    std::string path = folder;
+    for (const std::string &part : split_name(name)) {
+        if (part.empty() || part == ".")
+            continue;
+        std::string utf8;
+        if (!convert("UTF-8", "CP932", part, &utf8))
+            utf8 = part;
+        const std::string base = path;
+        if (!path.empty() && path.back() != '/')
+            path += '/';
+        path += part == ".." ? part : find_entry(base, utf8);
+    }
+    return path;
+}
+
+std::string host_display_path(const std::string &folder, const std::string &name) {
+    std::string sjis;
+    if (!convert("CP932", "UTF-8", folder, &sjis))
+        sjis = folder;
+    return sjis + "\\" + name;
+}
+
+int host_probe(const std::string &path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+bool host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
+    if (host_probe(path) != 1)
+        return false;
+    FILE *file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes->clear();
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    const bool ok = !ferror(file);
+    fclose(file);
+    return ok;
+}
+
+std::string host_to_utf8(const std::string &sjis) {
+    std::string out;
+    for (size_t i = 0; i < sjis.size();) {
+        const unsigned char c = static_cast<unsigned char>(sjis[i]);
+        const size_t n = is_lead(c) && i + 1 < sjis.size() ? 2 : 1;
+        std::string piece;
+        if (c < 0x80)
+            piece = sjis.substr(i, 1);
+        else if (!convert("UTF-8", "CP932", sjis.substr(i, n), &piece))
+            piece = "\xEF\xBF\xBD";
+        out += piece;
+        i += n;
+    }
+    return out;
+}
+
+bool host_is_terminal(FILE *stream) {
+    return isatty(fileno(stream)) != 0;
+}
+
+void host_prepare_output(FILE *) {}
+
+std::string host_path_utf8(const std::string &path) {
+    return path;
+}

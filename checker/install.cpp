@@ -1,0 +1,25 @@
+#include "checker/install.h"
+
+#include "checker/host.h"
+#include "launcher/panel.h"
+
+bool install_open(const std::string &path, InstallFolder *folder) {
+    if (host_probe(path) != 2)
+        return false;
+    std::string program = path;
+    while (program.size() > 1 && (program.back() == '/' || program.back() == '\\'))
+        program.pop_back();
+    folder->program = program;
+    folder->program_shown = host_display_path(program, "");
+    folder->program_shown.pop_back(); // the separator host_display_path added
+    const std::string data = host_join(program, panel_data_folder);
+    folder->has_data_folder = host_probe(data) == 2;
+    folder->data = folder->has_data_folder ? data : program;
+    folder->data_shown = folder->has_data_folder ? host_display_path(program, panel_data_folder)
+                                                 : folder->program_shown;
+    return true;
+}
+
+std::string install_label(const std::string &host_path) {
+    return host_path_utf8(host_path);
+}

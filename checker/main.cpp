@@ -1,0 +1,64 @@
+// titlecheck: checks a title's install folder before it ships.
+#include "checker/host.h"
+#include "checker/report.h"
+#include "checker/titlecheck.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "usage: titlecheck [--script FILE] [--format text|json] [--no-color] INSTALL_FOLDER\n"
+    "Checks the folder that holds Start.exe (and its lexmend.dat) as Start and lexmend\n"
+    "read it. Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read.\n";
+
+int usage_error(const char *what) {
+    fprintf(stderr, "titlecheck: %s\n%s", what, kUsage);
+    return 3;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    CheckOptions options;
+    bool json = false, colour = true;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            fputs(kUsage, stdout);
+            return 0;
+        } else if (strcmp(arg, "--script") == 0 && i + 1 < argc) {
+            options.script = argv[++i];
+        } else if (strcmp(arg, "--format") == 0 && i + 1 < argc) {
+            const char *format = argv[++i];
+            if (strcmp(format, "json") == 0)
+                json = true;
+            else if (strcmp(format, "text") != 0)
+                return usage_error("--format takes text or json");
+        } else if (strcmp(arg, "--no-color") == 0) {
+            colour = false;
+        } else if (arg[0] == '-' && arg[1] == '-') {
+            return usage_error("unknown option");
+        } else if (options.folder.empty()) {
+            options.folder = arg;
+        } else {
+            return usage_error("one install folder only");
+        }
+    }
+    if (options.folder.empty())
+        return usage_error("no install folder given");
+    if (!options.script.empty() && host_probe(options.script) != 1)
+        return usage_error("the script given with --script is not a file");
+
+    Findings findings;
+    if (!titlecheck_run(options, &findings)) {
+        fprintf(stderr, "titlecheck: cannot read the folder %s\n", options.folder.c_str());
+        return 3;
+    }
+    host_prepare_output(stdout);
+    const std::string out =
+        json ? report_json(findings) : report_text(findings, colour && host_is_terminal(stdout));
+    fputs(out.c_str(), stdout);
+    return finding_exit_code(findings);
+}

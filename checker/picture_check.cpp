@@ -1,0 +1,61 @@
+#include "checker/host.h"
+#include "checker/settings_check.h"
+#include "image/dib.h"
+#include "image/dib_layout.h"
+#include "image/dib_reader.h"
+#include "launcher/panel.h"
+
+namespace {
+
+// The panel draws Start.bmp at its own scale into this area.
+constexpr int32_t kAreaSide = 256;
+
+std::string why_not_drawn(const DibReader &reader) {
+    DibLayout layout;
+    if (!dib_read_headers(&reader, &layout))
+        return "it is not a Windows bitmap file Start can read (\"BM\", a 40-byte or larger "
+               "info header, the pixels after the headers)";
+    const uint32_t compression = dib_read_u32(&reader, 30);
+    if (layout.bit_depth != 1 && layout.bit_depth != 4 && layout.bit_depth != 8 &&
+        layout.bit_depth != 24)
+        return "it has " + std::to_string(layout.bit_depth) +
+               " bits per pixel; Start draws 1, 4, 8 and 24 bits only";
+    if (compression != 0)
+        return "it is compressed (compression " + std::to_string(compression) +
+               "); Start draws uncompressed bitmaps only";
+    return "its size is out of range or its rows do not fit into the file";
+}
+
+} // namespace
+
+void picture_check(const InstallFolder &folder, Findings *findings) {
+    const std::string path = host_join(folder.data, panel_bitmap_name);
+    const std::string label = install_label(path);
+    std::vector<uint8_t> bytes;
+    if (host_probe(path) != 1 || !host_read_file(path, &bytes)) {
+        finding_add(findings, label, 0, SEVERITY_WARNING,
+                    std::string("Start.bmp not found in the ") +
+                        (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                        ": the panel's picture area stays empty");
+        return;
+    }
+    const DibReader reader = dib_reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    DibLayout layout;
+    if (bytes.size() >= 0x80000000u || !dib_read_layout(&reader, &layout)) {
+        finding_add(findings, label, 0, SEVERITY_WARNING,
+                    "Start.bmp draws nothing: " + why_not_drawn(reader));
+        return;
+    }
+    const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, kAreaSide, kAreaSide,
+                                           DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
+    if (plan.width == layout.width && plan.height == layout.height)
+        return; // drawn as it is, at the top of the picture area
+    const int32_t shown_width = plan.width < layout.width ? plan.width : layout.width;
+    const int32_t shown_height = plan.height < layout.height ? plan.height : layout.height;
+    finding_add(
+        findings, label, 0, SEVERITY_WARNING,
+        "Start.bmp is " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+            " pixels, larger than the 256 x 256 picture area: the panel draws it at its "
+            "own scale, neither reduced nor enlarged, and shows only " +
+            std::to_string(shown_width) + " x " + std::to_string(shown_height) + " pixels of it");
+}

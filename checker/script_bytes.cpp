@@ -1,0 +1,86 @@
+#include "checker/script_bytes.h"
+
+#include "checker/host.h"
+#include "checker/sjis.h"
+#include "patcher/script.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t kEndOfFile = 0x1A;
+constexpr size_t kPiece = SCRIPT_LINE_SIZE - 1;
+
+bool is_blank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// How a long line comes out of the reader: one line per piece.
+std::string pieces_of(const std::string &line) {
+    std::string out;
+    for (size_t at = 0; at < line.size(); at += kPiece) {
+        if (!out.empty())
+            out += " | ";
+        out += "\"" + host_to_utf8(line.substr(at, kPiece)) + "\"";
+    }
+    return out;
+}
+
+} // namespace
+
+int script_line_at(const std::vector<uint8_t> &bytes, long offset) {
+    const size_t end = offset > 0 ? std::min(static_cast<size_t>(offset) - 1, bytes.size()) : 0;
+    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
+}
+
+std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes) {
+    std::vector<ScriptByteFinding> out;
+    const size_t stop = std::find(bytes.begin(), bytes.end(), kEndOfFile) - bytes.begin();
+    int number = 0;
+    for (size_t at = 0; at < stop;) {
+        size_t end = at;
+        while (end < stop && bytes[end] != '\n')
+            ++end;
+        ++number;
+        // The reader drops a CR right before the LF.
+        size_t text_end = end;
+        if (end < stop && text_end > at && bytes[text_end - 1] == '\r')
+            --text_end;
+        const std::string line(bytes.begin() + at, bytes.begin() + text_end);
+        at = end + 1;
+
+        const size_t nul = line.find('\0');
+        if (nul != std::string::npos)
+            out.push_back({number, SEVERITY_WARNING,
+                           "a NUL byte at column " + std::to_string(nul + 1) +
+                               " ends this line's text; the rest of its 239-byte piece is "
+                               "ignored",
+                           ""});
+        // A line of exactly one piece is read whole; its newline then comes
+        // back as an empty line, which changes nothing.
+        if (line.size() > kPiece)
+            out.push_back({number, SEVERITY_WARNING,
+                           "the line is " + std::to_string(line.size()) +
+                               " bytes long; lexmend reads lines in pieces of 239 bytes, each "
+                               "a line of its own, so it reads " +
+                               pieces_of(line),
+                           ""});
+        const std::string text = line.substr(0, nul);
+        const size_t bad = sjis_first_invalid(text);
+        if (bad != std::string::npos)
+            out.push_back({number, SEVERITY_WARNING,
+                           "not valid Shift-JIS (" + sjis_describe_invalid(text, bad) +
+                               "); lexmend compares and writes the bytes as they are",
+                           ""});
+    }
+    if (stop < bytes.size()) {
+        const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
+                                      [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });
+        if (more)
+            out.push_back({script_line_at(bytes, static_cast<long>(stop) + 1), SEVERITY_WARNING,
+                           "a Ctrl-Z byte (0x1A) ends the reading here: everything after it is "
+                           "never applied",
+                           ""});
+    }
+    return out;
+}

@@ -1,0 +1,22 @@
+// lexmend.dat as bytes: what the line reader does with a line that is not
+// plain text (NUL and Ctrl-Z, lines longer than a piece, bytes that are not
+// Shift-JIS).
+#pragma once
+#include "checker/finding.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ScriptByteFinding {
+    int line;
+    Severity severity;
+    std::string message; // UTF-8
+    std::string shown;   // Shift-JIS, or ""
+};
+
+std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes);
+
+// The 1-based line of the text the reader has just read, given the file
+// position after it.
+int script_line_at(const std::vector<uint8_t> &bytes, long offset);

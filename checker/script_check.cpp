@@ -1,0 +1,229 @@
+#include "checker/script_check.h"
+
+#include "checker/host.h"
+#include "checker/script_bytes.h"
+#include "checker/script_recorder.h"
+#include "patcher/compose.h"
+#include "patcher/messages.h"
+#include "patcher/pattern.h"
+#include "patcher/script.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Any non-null handle stands for a game the reader applies the script to.
+GameProcess const kGame = reinterpret_cast<GameProcess>(0x4711);
+
+struct Record {
+    int line;
+    std::string key;
+    std::string value;
+    bool has_value;
+};
+
+class ScriptCheck {
+  public:
+    ScriptCheck(const std::string &path, const std::string &label, Findings *findings)
+        : path_(path), label_(label), findings_(findings) {}
+
+    void run() {
+        if (!host_read_file(path_, &bytes_)) {
+            add(0, SEVERITY_ERROR, "cannot read the script");
+            return;
+        }
+        for (const ScriptByteFinding &f : script_byte_findings(bytes_))
+            add(f.line, f.severity, f.message, host_to_utf8(f.shown));
+        read_records();
+        applied_run();
+        hand_run();
+        record_checks();
+        std::stable_sort(findings_->begin() + first_, findings_->end(),
+                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
+    }
+
+  private:
+    void add(int line, Severity severity, const std::string &message,
+             const std::string &shown = std::string()) {
+        finding_add(findings_, label_, line, severity, message, shown);
+    }
+
+    int line_at(long offset) const { return script_line_at(bytes_, offset); }
+
+    // The reader's own view of the lines, and every record's key laid out in
+    // the element the recorder hands out, so that each record of an applied
+    // block finds its text.
+    void read_records() {
+        FILE *file = fopen(path_.c_str(), "rb");
+        if (!file)
+            return;
+        char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
+        int fields;
+        while ((fields = script_read_record(file, key, value)) != 0) {
+            records_.push_back(
+                Record{line_at(ftell(file)), key, fields == 2 ? value : "", fields == 2});
+            if (key[0] != '!')
+                element_ += std::string(key) + '\0';
+        }
+        fclose(file);
+    }
+
+    // Runs the reader over the file as lexmend does; returns the reader's
+    // result, or -1 when it ended the process.
+    int run_reader(GameProcess process, bool dry_run) {
+        g_recorder.file = fopen(path_.c_str(), "rb");
+        g_recorder.element = element_;
+        g_recorder.events.clear();
+        game_display_name = "the game";
+        if (!g_recorder.file)
+            return 0;
+        int result = -1;
+        if (setjmp(g_recorder.exit_jump) == 0)
+            result = script_run_file(g_recorder.file, process, dry_run);
+        fclose(g_recorder.file);
+        g_recorder.file = nullptr;
+        pattern_release();
+        return result;
+    }
+
+    static std::string error_box(const std::string &message) {
+        char text[SCRIPT_LINE_SIZE + ERROR_EXTRA];
+        if (!patcher_compose(text, sizeof text, ERROR_FORMAT, message.c_str()))
+            return std::string();
+        return text;
+    }
+
+    static std::string explain(const std::string &message) {
+        if (message == MSG_OUTSIDE_BLOCK)
+            return "a record outside any block (before the first !SJIS line, or after !END or "
+                   "!GAME): lexmend stops reading here";
+        if (message == MSG_UNKNOWN_MODE)
+            return "a mode line that is none of !SJIS, !GAME and !END: lexmend stops reading "
+                   "here";
+        if (message == MSG_INVALID_DATA)
+            return "!SJIS without an element text: lexmend stops reading here and ends";
+        if (message == MSG_NO_ELEMENT)
+            return "the element of this !SJIS block is not found: lexmend passes the block over";
+        return "lexmend reports an error";
+    }
+
+    void applied_run() {
+        const int result = run_reader(kGame, false);
+        int stop_line = 0;
+        const ScriptEvent *last_write = nullptr;
+        for (const ScriptEvent &e : g_recorder.events) {
+            const int line = line_at(e.offset);
+            switch (e.kind) {
+            case EVENT_LOOKUP:
+                last_write = nullptr;
+                break;
+            case EVENT_WRITE:
+                write_checks(e, line, last_write);
+                last_write = &e;
+                break;
+            case EVENT_REPORT:
+                reported_.push_back(line);
+                add(line, SEVERITY_ERROR, explain(e.text), host_to_utf8(error_box(e.text)));
+                stop_line = line;
+                break;
+            case EVENT_EXIT:
+                stop_line = line;
+                break;
+            }
+        }
+        if (result == 0)
+            return;
+        for (const Record &r : records_) {
+            if (r.line > stop_line) {
+                add(r.line, SEVERITY_WARNING,
+                    "lexmend has stopped reading at line " + std::to_string(stop_line) +
+                        ": this line and every line after it are never applied");
+                break;
+            }
+        }
+    }
+
+    void write_checks(const ScriptEvent &e, int line, const ScriptEvent *previous) {
+        const size_t replaced = e.pattern.size();
+        if (e.text.size() > replaced)
+            add(line, SEVERITY_ERROR,
+                "the replacement is " + std::to_string(e.text.size()) +
+                    " bytes, the text it replaces " + std::to_string(replaced) +
+                    ": lexmend writes it whole with its terminating zero and overwrites " +
+                    std::to_string(e.text.size() - replaced) +
+                    " bytes of the game's memory after the text");
+        if (previous && previous->pattern == e.pattern)
+            add(line, SEVERITY_WARNING,
+                "the same text as the record on line " + std::to_string(line_at(previous->offset)) +
+                    ": the search goes on from the first byte of the text just found, so this "
+                    "record finds the same place again and its write replaces the earlier one");
+    }
+
+    // Started by hand, lexmend reads up to its first !GAME line to name the
+    // game in its notice.
+    void hand_run() {
+        run_reader(nullptr, true);
+        bool named = false;
+        for (const ScriptEvent &e : g_recorder.events) {
+            if (e.kind != EVENT_REPORT)
+                continue;
+            const int line = line_at(e.offset);
+            if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
+                continue;
+            add(line, SEVERITY_WARNING,
+                "started by hand, lexmend finds no game, so this block before the first !GAME "
+                "line shows an error before its notice; put the !GAME line first",
+                host_to_utf8(error_box(e.text)));
+        }
+        for (const Record &r : records_)
+            named = named || r.key == "!GAME";
+        char notice[SCRIPT_LINE_SIZE + NOTICE_EXTRA];
+        if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, game_display_name))
+            notice[0] = '\0';
+        if (!named)
+            add(0, SEVERITY_WARNING,
+                "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
+                host_to_utf8(notice));
+    }
+
+    static size_t trailing_blanks(const std::string &text) {
+        size_t n = 0;
+        while (n < text.size() && strchr(" \t\r\v\f", text[text.size() - 1 - n]))
+            ++n;
+        return n;
+    }
+
+    void record_checks() {
+        for (const Record &r : records_) {
+            const size_t blanks = trailing_blanks(r.value);
+            if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
+                add(r.line, SEVERITY_WARNING,
+                    "the element text ends in " + std::to_string(blanks) +
+                        " blank(s), which are part of the text searched for");
+            else if (r.key[0] != '!' && blanks > 0)
+                add(r.line, SEVERITY_WARNING,
+                    "the replacement ends in " + std::to_string(blanks) +
+                        " blank(s), which lexmend writes into the game too");
+            else if (r.key[0] != '!' && !r.has_value)
+                add(r.line, SEVERITY_WARNING,
+                    "a record without a replacement (nothing after \"=\", or no \" = \" with a "
+                    "blank before it): lexmend writes an empty text over \"" +
+                        host_to_utf8(r.key) + "\"");
+        }
+    }
+
+    std::string path_, label_;
+    Findings *findings_;
+    size_t first_ = findings_ ? findings_->size() : 0;
+    std::vector<uint8_t> bytes_;
+    std::vector<Record> records_;
+    std::string element_;
+    std::vector<int> reported_;
+};
+
+} // namespace
+
+void script_check(const std::string &path, const std::string &label, Findings *findings) {
+    ScriptCheck(path, label, findings).run();
+}

@@ -1,0 +1,255 @@
+#include "checker/settings_check.h"
+
+#include "checker/host.h"
+#include "checker/icon.h"
+#include "checker/ini_lines.h"
+#include "checker/profile_source.h"
+#include "checker/sjis.h"
+#include "framework/format.h"
+#include "framework/globals.h"
+#include "framework/text.h"
+#include "launcher/app.h"
+#include "launcher/panel.h"
+#include "launcher/shortcut.h"
+
+#include <cstring>
+
+namespace {
+
+const char kLauncherName[] = "Start.exe";
+const char kSettingsName[] = "Start.ini";
+// Start reads every value into 260 bytes; a longer one is read whole here.
+constexpr uint32_t kValueSize = 260;
+constexpr uint32_t kFullSize = 65536;
+// Window class names longer than this are refused by the system.
+constexpr size_t kClassNameLimit = 255;
+
+struct Key {
+    const char *name;
+    std::string CheckedSettings::*value;
+};
+
+// The order in which Start reads the keys.
+const Key kKeys[] = {
+    {"TITLE_NAME", &CheckedSettings::title_name},
+    {"SHORTCUT_NAME", &CheckedSettings::shortcut_name},
+    {"ICON_NAME", &CheckedSettings::icon_name},
+    {"MANUAL_NAME", &CheckedSettings::manual_name},
+    {"EXE_NAME", &CheckedSettings::exe_name},
+};
+
+std::string read_value(const std::string &ini, const char *key, uint32_t size) {
+    std::string buffer(size, '\0');
+    const uint32_t n =
+        checker_profile_read(ini.c_str(), panel_ini_section, key, "", &buffer[0], size);
+    buffer.resize(n < size ? n : 0);
+    return buffer;
+}
+
+bool has_section(const std::string &ini) {
+    std::string list(kFullSize, '\0');
+    checker_profile_read(ini.c_str(), nullptr, nullptr, "", &list[0], kFullSize);
+    for (size_t at = 0; at < list.size() && list[at] != '\0';) {
+        const std::string name = list.c_str() + at;
+        if (ini_same_name(name, panel_ini_section))
+            return true;
+        at += name.size() + 1;
+    }
+    return false;
+}
+
+// A box text of the panel composed as the panel composes it.
+std::string compose(const char *format, const std::string &dir, const std::string &name) {
+    char text[PANEL_MESSAGE_SIZE];
+    if (text_format_bounded(text, sizeof text, format, dir.c_str(), name.c_str()) < 0)
+        return std::string();
+    return text;
+}
+
+std::string quoted(const std::string &sjis) {
+    return "\"" + host_to_utf8(sjis) + "\"";
+}
+
+// Start's probe of "<dir>\<name>": a path longer than a path may be counts as
+// missing.
+bool file_present(const std::string &host_dir, const std::string &shown_dir,
+                  const std::string &name) {
+    if (shown_dir.size() + 1 + name.size() >= 260)
+        return false;
+    return host_probe(host_join(host_dir, name)) == 1;
+}
+
+class SettingsCheck {
+  public:
+    SettingsCheck(const InstallFolder &folder, Findings *findings, CheckedSettings *settings)
+        : folder_(folder), findings_(findings), settings_(settings) {}
+
+    void run() {
+        if (host_probe(host_join(folder_.program, kLauncherName)) != 1)
+            add(install_label(folder_.program), 0, SEVERITY_WARNING,
+                "Start.exe is not in this folder; it is checked as the folder Start.exe would "
+                "run from");
+        ini_ = host_join(folder_.data, kSettingsName);
+        label_ = install_label(ini_);
+        read_settings();
+        startup_checks();
+        class_name_check();
+        shortcut_name_check();
+        icon_check();
+    }
+
+  private:
+    void add(const std::string &file, int line, Severity severity, const std::string &message,
+             const std::string &shown_sjis = std::string()) {
+        finding_add(findings_, file, line, severity, message, host_to_utf8(shown_sjis));
+    }
+
+    int line_of(const char *key) const { return ini_key_line(ini_bytes_, panel_ini_section, key); }
+
+    void read_settings() {
+        if (host_probe(ini_) != 1) {
+            add(label_, 0, SEVERITY_ERROR,
+                std::string("Start.ini not found in the ") +
+                    (folder_.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                    ": every setting reads as empty");
+            return;
+        }
+        host_read_file(ini_, &ini_bytes_);
+        if (!has_section(ini_)) {
+            add(label_, 0, SEVERITY_ERROR,
+                std::string("section [") + panel_ini_section +
+                    "] not found: every setting reads as empty");
+            return;
+        }
+        for (const Key &key : kKeys) {
+            std::string value = read_value(ini_, key.name, kValueSize);
+            const std::string full = read_value(ini_, key.name, kFullSize);
+            if (full.size() > kValueSize - 1)
+                add(label_, line_of(key.name), SEVERITY_ERROR,
+                    std::string(key.name) + " is " + std::to_string(full.size()) +
+                        " bytes long; Start reads only its first 259 bytes: " + quoted(value));
+            const size_t bad = sjis_first_invalid(value);
+            if (bad != std::string::npos)
+                add(label_, line_of(key.name), SEVERITY_WARNING,
+                    std::string(key.name) + " is not valid Shift-JIS (" +
+                        sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
+            settings_->*key.value = value;
+        }
+    }
+
+    void unset(const char *key, const char *text) {
+        add(label_, line_of(key), SEVERITY_ERROR,
+            std::string(key) + " is empty or missing: Start warns at every start", text);
+    }
+
+    // A file Start probes at its start; where says which folder it looks in.
+    void missing(const char *key, const std::string &name, bool in_program, const char *format,
+                 const char *what) {
+        const std::string &host_dir = in_program ? folder_.program : folder_.data;
+        const std::string &shown_dir = in_program ? folder_.program_shown : folder_.data_shown;
+        if (file_present(host_dir, shown_dir, name))
+            return;
+        const char *where = in_program                ? "the program folder"
+                            : folder_.has_data_folder ? "the data folder VELTANEDATA"
+                                                      : "the program folder";
+        add(label_, line_of(key), SEVERITY_ERROR,
+            std::string(key) + " names the " + what + " " + quoted(name) +
+                ", which is not a file in " + where + " (" +
+                install_label(in_program ? folder_.program : folder_.data) +
+                "): Start warns at every start",
+            compose(format, shown_dir, name));
+    }
+
+    void startup_checks() {
+        const CheckedSettings &s = *settings_;
+        if (s.title_name.empty())
+            unset("TITLE_NAME", panel_title_unset_text);
+        if (s.exe_name.empty())
+            unset("EXE_NAME", panel_exe_unset_text);
+        else
+            missing("EXE_NAME", s.exe_name, true, panel_exe_missing_format, "game executable");
+        if (s.manual_name.empty())
+            unset("MANUAL_NAME", panel_manual_unset_text);
+        else
+            missing("MANUAL_NAME", s.manual_name, false, panel_manual_missing_format, "manual");
+        if (s.shortcut_name.empty())
+            unset("SHORTCUT_NAME", panel_shortcut_unset_text);
+        if (s.icon_name.empty())
+            unset("ICON_NAME", panel_icon_unset_text);
+        else
+            missing("ICON_NAME", s.icon_name, false, panel_icon_missing_format, "icon");
+    }
+
+    // The host window's class is named after the program and the title; the
+    // system refuses a class name that is too long, and Start fails.
+    void class_name_check() {
+        std::string program = folder_.program_shown + "\\" + kLauncherName;
+        if (program.size() >= APP_SLOT_SIZE)
+            return;
+        text_copy(g_app.slots[0], program.c_str());
+        app_derive_names();
+        const std::string name = std::string(g_app.class_name) + "_" + settings_->title_name;
+        size_t characters = 0;
+        for (size_t i = 0; i < name.size(); ++i, ++characters)
+            if (!text_is_single_byte(static_cast<unsigned char>(name[i])) && i + 1 < name.size())
+                ++i;
+        if (characters <= kClassNameLimit)
+            return;
+        const std::string shown =
+            std::string(app_start_failed_caption) + ": " + app_start_failed_text;
+        add(label_, line_of("TITLE_NAME"), SEVERITY_ERROR,
+            "TITLE_NAME is too long: the launcher's window class \"" +
+                host_to_utf8(g_app.class_name) + "_<title>\" would have " +
+                std::to_string(characters) + " characters (at most " +
+                std::to_string(kClassNameLimit) + "), so Start fails to start",
+            shown);
+    }
+
+    void shortcut_name_check() {
+        const std::string &name = settings_->shortcut_name;
+        if (name.empty())
+            return;
+        if (shortcut_check_name(name.c_str()) == 1) {
+            char text[PANEL_MESSAGE_SIZE];
+            if (text_format_bounded(text, sizeof text, shortcut_text_invalid_name, name.c_str()) <
+                0)
+                text[0] = '\0';
+            add(label_, line_of("SHORTCUT_NAME"), SEVERITY_WARNING,
+                "SHORTCUT_NAME " + quoted(name) +
+                    " holds characters outside the shortcut name rule (two-byte characters and "
+                    "A-Z a-z 0-9 _): the shortcut may not be made under that name, and when a "
+                    "shortcut of that name exists the rename dialog refuses it as given",
+                text);
+        }
+        if (name.size() >= SHORTCUT_NAME_LIMIT)
+            add(label_, line_of("SHORTCUT_NAME"), SEVERITY_WARNING,
+                "SHORTCUT_NAME is " + std::to_string(name.size()) +
+                    " bytes long; the rename dialog keeps only " +
+                    std::to_string(SHORTCUT_NAME_LIMIT - 1) + " bytes of a name");
+    }
+
+    void icon_check() {
+        const std::string &name = settings_->icon_name;
+        if (name.empty() || !file_present(folder_.data, folder_.data_shown, name))
+            return;
+        std::vector<uint8_t> bytes;
+        const std::string path = host_join(folder_.data, name);
+        if (host_read_file(path, &bytes) && icon_file_valid(bytes))
+            return;
+        add(install_label(path), 0, SEVERITY_WARNING,
+            "ICON_NAME names a file that is not an icon: the panel keeps the default icon, "
+            "without a message, and the desktop shortcut gets no icon of its own");
+    }
+
+    const InstallFolder &folder_;
+    Findings *findings_;
+    CheckedSettings *settings_;
+    std::string ini_, label_;
+    std::vector<uint8_t> ini_bytes_;
+};
+
+} // namespace
+
+void settings_check(const InstallFolder &folder, Findings *findings, CheckedSettings *settings) {
+    SettingsCheck(folder, findings, settings).run();
+}

@@ -1,0 +1,13 @@
+// The whole check of an install folder, as the program runs it.
+#pragma once
+#include "checker/finding.h"
+
+#include <string>
+
+struct CheckOptions {
+    std::string folder;
+    std::string script; // empty: lexmend.dat in the program folder, when there
+};
+
+// False when the folder itself cannot be read.
+bool titlecheck_run(const CheckOptions &options, Findings *findings);

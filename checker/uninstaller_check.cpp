@@ -1,0 +1,54 @@
+#include "checker/host.h"
+#include "checker/settings_check.h"
+#include "launcher/uninstall.h"
+
+#include <cstring>
+
+namespace {
+
+// The hand-off composes the uninstaller's command line into this many bytes.
+constexpr int kCommandLineSize = 2048;
+
+bool needs_escaping(const std::string &title) {
+    for (size_t i = 0; i < title.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(title[i]);
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+            ++i; // a second byte 0x5C is no backslash
+            continue;
+        }
+        if (c == '"' || c == '\\')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void uninstaller_check(const InstallFolder &folder, const CheckedSettings &settings,
+                       Findings *findings) {
+    const std::string path = host_join(folder.data, uninstall_program_name);
+    const std::string label = install_label(path);
+    std::vector<uint8_t> bytes;
+    if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
+        finding_add(findings, label, 0, SEVERITY_WARNING,
+                    std::string(uninstall_program_name) + " is missing or empty in the " +
+                        (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                        ": the Uninstall button does nothing, without a message");
+        return;
+    }
+    char line[kCommandLineSize];
+    if (!uninstall_compose_command_line(line, sizeof line, folder.program_shown.c_str(),
+                                        settings.title_name.c_str())) {
+        finding_add(findings, label, 0, SEVERITY_WARNING,
+                    "the uninstaller's command line cannot be composed from the program folder "
+                    "and TITLE_NAME (too long, or not well-formed Shift-JIS): the Uninstall "
+                    "button does nothing, without a message");
+        return;
+    }
+    if (needs_escaping(settings.title_name))
+        finding_add(findings, label, 0, SEVERITY_NOTE,
+                    "TITLE_NAME holds quotes or backslashes; the uninstaller receives them "
+                    "escaped by the Windows command-line rules, and a standard parser reads the "
+                    "title back exactly",
+                    host_to_utf8(line));
+}

@@ -1,0 +1,145 @@
+#include "tests/native/titlecheck/titlecheck_cases.h"
+
+#include <algorithm>
+
+namespace {
+
+// Texts the player sees are compared in UTF-8, as titlecheck prints them.
+const std::vector<FolderCase> kCases = {
+    {"clean", nullptr, 0, {}},
+    {"settings",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 6, SEVERITY_WARNING, "MANUAL_NAME is not valid Shift-JIS (byte 0xFF",
+          nullptr},
+         {"Start.ini", 7, SEVERITY_ERROR,
+          "EXE_NAME is 304 bytes long; Start reads only its first 259", nullptr},
+         {"Start.ini", 3, SEVERITY_ERROR, "TITLE_NAME is empty or missing",
+          u8"TITLE_NAME を設定して下さい。"},
+         {"Start.ini", 7, SEVERITY_ERROR, "names the game executable",
+          u8"実行プログラムが見つかりません。\n\n  "},
+         {"Start.ini", 6, SEVERITY_ERROR, "names the manual", u8"マニュアルが見つかりません。"},
+         {"Start.ini", 4, SEVERITY_WARNING, "outside the shortcut name rule",
+          u8"この名前では作成できません。  \n\n　ショートカット名 ： My Title!  "},
+         {"game.ico", 0, SEVERITY_WARNING, "not an icon", nullptr},
+         {"Start.bmp", 0, SEVERITY_WARNING, "Start.bmp not found in the program folder", nullptr},
+         {"VeltaneDelete.exe", 0, SEVERITY_WARNING, "the Uninstall button does nothing", nullptr},
+     }},
+    {"datafolder",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 5, SEVERITY_ERROR, "not a file in the data folder VELTANEDATA",
+          u8"マニュアルが見つかりません。\n\n  "},
+         {"Start.bmp", 0, SEVERITY_WARNING, "32 bits per pixel", nullptr},
+         {"VeltaneDelete.exe", 0, SEVERITY_NOTE, "escaped", "/TITLE=\"The \\\"Veltane\\\" Story\""},
+     }},
+    {"nosection",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 0, SEVERITY_ERROR, "section [VeltaneStart Initial] not found", nullptr},
+         {"Start.ini", 0, SEVERITY_ERROR, "TITLE_NAME is empty", u8"TITLE_NAME を設定して下さい。"},
+         {"Start.ini", 0, SEVERITY_ERROR, "EXE_NAME is empty", u8"EXE_NAME を設定して下さい。"},
+         {"Start.ini", 0, SEVERITY_ERROR, "MANUAL_NAME is empty",
+          u8"MANUAL_NAME を設定して下さい。"},
+         {"Start.ini", 0, SEVERITY_ERROR, "SHORTCUT_NAME is empty",
+          u8"SHORTCUT_NAME を設定して下さい。"},
+         {"Start.ini", 0, SEVERITY_ERROR, "ICON_NAME is empty", u8"ICON_NAMEを設定して下さい。"},
+     }},
+    {"picture",
+     nullptr,
+     1,
+     {
+         {"Start.bmp", 0, SEVERITY_WARNING, "300 x 20 pixels, larger than the 256 x 256", nullptr},
+     }},
+    {"script",
+     nullptr,
+     2,
+     {
+         {"lexmend.dat", 0, SEVERITY_WARNING, "no !GAME line",
+          "This is not a stand-alone application.\nTo play the game, please launch the game "
+          "normally."},
+         {"lexmend.dat", 2, SEVERITY_WARNING, "started by hand",
+          "Error: unable to find UI element."},
+         {"lexmend.dat", 3, SEVERITY_ERROR,
+          "the replacement is 22 bytes, the text it replaces 10: lexmend writes it whole with "
+          "its terminating zero and overwrites 12 bytes",
+          nullptr},
+         {"lexmend.dat", 4, SEVERITY_WARNING, "the same text as the record on line 3", nullptr},
+         {"lexmend.dat", 5, SEVERITY_WARNING, "the replacement ends in 3 blank(s)", nullptr},
+         {"lexmend.dat", 6, SEVERITY_WARNING, u8"writes an empty text over \"せってい\"", nullptr},
+         {"lexmend.dat", 7, SEVERITY_WARNING, "the line is 301 bytes long", nullptr},
+         {"lexmend.dat", 7, SEVERITY_WARNING, "writes an empty text over \"xxxx", nullptr},
+         {"lexmend.dat", 8, SEVERITY_WARNING, "the element text ends in 1 blank(s)", nullptr},
+         {"lexmend.dat", 9, SEVERITY_WARNING, "a NUL byte at column 17", nullptr},
+         {"lexmend.dat", 10, SEVERITY_WARNING, "not valid Shift-JIS (byte 0x82 at column 1)",
+          nullptr},
+         {"lexmend.dat", 11, SEVERITY_ERROR, "a mode line that is none of",
+          "Error: unknown mode in lexmend.dat."},
+         {"lexmend.dat", 12, SEVERITY_WARNING, "stopped reading at line 11", nullptr},
+         {"lexmend.dat", 13, SEVERITY_WARNING, "Ctrl-Z", nullptr},
+     }},
+    {"clean",
+     "scripts/no_element_text.dat",
+     2,
+     {
+         {"no_element_text.dat", 2, SEVERITY_ERROR, "!SJIS without an element text",
+          "Error: invalid data in lexmend.dat."},
+         {"no_element_text.dat", 3, SEVERITY_WARNING, "stopped reading at line 2", nullptr},
+     }},
+    {"clean",
+     "scripts/outside_block.dat",
+     2,
+     {
+         {"outside_block.dat", 2, SEVERITY_ERROR, "a record outside any block",
+          "Error: data outside block in lexmend.dat."},
+         {"outside_block.dat", 3, SEVERITY_WARNING, "stopped reading at line 2", nullptr},
+     }},
+};
+
+bool ends_with_name(const std::string &path, const std::string &name) {
+    if (path.size() < name.size() || path.compare(path.size() - name.size(), name.size(), name))
+        return false;
+    if (path.size() == name.size())
+        return true;
+    const char before = path[path.size() - name.size() - 1];
+    return before == '/' || before == '\\';
+}
+
+std::string describe(const Finding &f) {
+    return f.file + ":" + std::to_string(f.line) + ": " + finding_severity_name(f.severity) + ": " +
+           f.message + " [" + f.shown + "]";
+}
+
+} // namespace
+
+const std::vector<FolderCase> &titlecheck_cases() {
+    return kCases;
+}
+
+std::string titlecheck_mismatch(const FolderCase &c, const Findings &findings) {
+    std::string out;
+    const size_t n = std::max(c.findings.size(), findings.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= findings.size()) {
+            out += "missing: " + std::string(c.findings[i].message_part) + "\n";
+            continue;
+        }
+        const Finding &f = findings[i];
+        if (i >= c.findings.size()) {
+            out += "unexpected: " + describe(f) + "\n";
+            continue;
+        }
+        const ExpectedFinding &e = c.findings[i];
+        const bool shown_ok =
+            e.shown_part ? f.shown.find(e.shown_part) != std::string::npos : f.shown.empty();
+        if (!ends_with_name(f.file, e.file) || f.line != e.line || f.severity != e.severity ||
+            f.message.find(e.message_part) == std::string::npos || !shown_ok)
+            out += "expected " + std::string(e.file) + ":" + std::to_string(e.line) + ": " +
+                   finding_severity_name(e.severity) + ": ..." + e.message_part + "... [" +
+                   (e.shown_part ? e.shown_part : "") + "]\n     got " + describe(f) + "\n";
+    }
+    return out;
+}

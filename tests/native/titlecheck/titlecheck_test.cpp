@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "checker/titlecheck.h"
+#include "tests/native/titlecheck/titlecheck_cases.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const std::string kRoot = TITLECHECK_FIXTURES;
+
+struct Run {
+    int exit_code;
+    std::string out;
+};
+
+Run run_program(const std::string &arguments) {
+    const std::string command = std::string(TITLECHECK_EXE) + " " + arguments + " 2>/dev/null";
+    FILE *pipe = popen(command.c_str(), "r");
+    Run run{-1, ""};
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string arguments_of(const FolderCase &c) {
+    std::string args = "--no-color ";
+    if (c.script)
+        args += "--script '" + kRoot + "/" + c.script + "' ";
+    return args + "'" + kRoot + "/" + c.folder + "'";
+}
+
+} // namespace
+
+TEST(TitlecheckFolders, EachFolderGivesExactlyItsFindings) {
+    for (const FolderCase &c : titlecheck_cases()) {
+        SCOPED_TRACE(std::string(c.folder) + (c.script ? std::string(" ") + c.script : ""));
+        CheckOptions options;
+        options.folder = kRoot + "/" + c.folder;
+        if (c.script)
+            options.script = kRoot + "/" + c.script;
+        Findings findings;
+        ASSERT_TRUE(titlecheck_run(options, &findings));
+        EXPECT_EQ(titlecheck_mismatch(c, findings), "");
+    }
+}
+
+TEST(TitlecheckProgram, ExitCodeSaysTheWorstFinding) {
+    for (const FolderCase &c : titlecheck_cases()) {
+        SCOPED_TRACE(c.folder);
+        const Run run = run_program(arguments_of(c));
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        if (c.findings.empty())
+            EXPECT_EQ(run.out, ""); // a clean folder prints nothing
+    }
+}
+
+TEST(TitlecheckProgram, TextAndJsonOutput) {
+    const Run text = run_program("--no-color '" + kRoot + "/picture'");
+    EXPECT_EQ(text.exit_code, 1);
+    EXPECT_EQ(text.out.rfind(kRoot + "/picture/Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
+        << text.out;
+    EXPECT_EQ(text.out.find("\033["), std::string::npos); // no colour into a pipe
+
+    const Run json = run_program("--format json --script '" + kRoot +
+                                 "/scripts/outside_block.dat' '" + kRoot + "/clean'");
+    EXPECT_EQ(json.exit_code, 2);
+    EXPECT_EQ(json.out,
+              "{\"file\":\"" + kRoot +
+                  "/scripts/outside_block.dat\",\"line\":2,\"severity\":\"error\",\"message\":\"a "
+                  "record outside any block (before the first !SJIS line, or after !END or "
+                  "!GAME): lexmend stops reading here\",\"shown\":\"Error: data outside block in "
+                  "lexmend.dat.\"}\n"
+                  "{\"file\":\"" +
+                  kRoot +
+                  "/scripts/outside_block.dat\",\"line\":3,\"severity\":\"warning\",\"message\":"
+                  "\"lexmend has stopped reading at line 2: this line and every line after it are "
+                  "never applied\",\"shown\":null}\n");
+}
+
+TEST(TitlecheckProgram, UnreadableFolderAndBadUsageGiveThree) {
+    const char *cases[] = {
+        "'/nonexistent/folder'",
+        "",
+        "--format xml '/tmp'",
+        "--bogus '/tmp'",
+        "--script /nonexistent.dat '/tmp'",
+    };
+    for (const char *args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(run_program(args).exit_code, 3);
+    }
+}

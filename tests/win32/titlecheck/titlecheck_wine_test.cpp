@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "checker/titlecheck.h"
+#include "tests/native/titlecheck/titlecheck_cases.h"
+
+#include <string>
+
+namespace {
+
+const std::string kRoot = TITLECHECK_FIXTURES;
+
+// The program beside the tests: <tree>\bin\titlecheck.exe.
+std::string program_path() {
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string dir(path, n);
+    dir = dir.substr(0, dir.find_last_of('\\'));
+    return dir.substr(0, dir.find_last_of('\\')) + "\\bin\\titlecheck.exe";
+}
+
+struct Run {
+    DWORD exit_code;
+    std::string out;
+};
+
+// Runs titlecheck.exe with its output into a file and reads that back.
+Run run_program(const std::string &arguments) {
+    Run run{0xFFFFFFFF, ""};
+    char temp[MAX_PATH], out_path[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    GetTempFileNameA(temp, "tc", 0, out_path);
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileA(out_path, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE)
+        return run;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = out;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process = {};
+    std::string command = "\"" + program_path() + "\" " + arguments;
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                       nullptr, &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(process.hProcess, &run.exit_code);
+        else
+            TerminateProcess(process.hProcess, 99);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(out);
+    if (FILE *file = fopen(out_path, "rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+            run.out.append(buffer, n);
+        fclose(file);
+    }
+    DeleteFileA(out_path);
+    return run;
+}
+
+} // namespace
+
+TEST(TitlecheckFolders, EachFolderGivesExactlyItsFindings) {
+    for (const FolderCase &c : titlecheck_cases()) {
+        SCOPED_TRACE(std::string(c.folder) + (c.script ? std::string(" ") + c.script : ""));
+        CheckOptions options;
+        options.folder = kRoot + "\\" + c.folder;
+        if (c.script)
+            options.script = kRoot + "\\" + c.script;
+        Findings findings;
+        ASSERT_TRUE(titlecheck_run(options, &findings));
+        EXPECT_EQ(titlecheck_mismatch(c, findings), "");
+    }
+}
+
+TEST(TitlecheckProgram, ExitCodesAndOutput) {
+    for (const FolderCase &c : titlecheck_cases()) {
+        SCOPED_TRACE(c.folder);
+        std::string args;
+        if (c.script)
+            args += "--script \"" + kRoot + "\\" + c.script + "\" ";
+        const Run run = run_program(args + "\"" + kRoot + "\\" + c.folder + "\"");
+        EXPECT_EQ(run.exit_code, static_cast<DWORD>(c.exit_code)) << run.out;
+        if (c.findings.empty())
+            EXPECT_EQ(run.out, "");
+    }
+    const Run text = run_program("\"" + kRoot + "\\picture\"");
+    EXPECT_EQ(text.out.rfind(kRoot + "\\picture\\Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
+        << text.out;
+    const Run json = run_program("--format json \"" + kRoot + "\\nosection\"");
+    EXPECT_EQ(json.out.rfind("{\"file\":\"Z:\\\\", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find(u8"\"shown\":\"ICON_NAMEを設定して下さい。\"}\n"), std::string::npos)
+        << json.out;
+    EXPECT_EQ(run_program("\"" + kRoot + "\\none\"").exit_code, 3u);
+}

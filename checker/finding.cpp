@@ -7,9 +7,9 @@ void finding_add(Findings *findings, const std::string &file, int line, Severity
 
 const char *finding_severity_name(Severity severity) {
     switch (severity) {
-    case SEVERITY_ERROR:
+    case FINDING_ERROR:
         return "error";
-    case SEVERITY_WARNING:
+    case FINDING_WARNING:
         return "warning";
     default:
         return "note";
@@ -19,9 +19,9 @@ const char *finding_severity_name(Severity severity) {
 int finding_exit_code(const Findings &findings) {
     int code = 0;
     for (const Finding &f : findings) {
-        if (f.severity == SEVERITY_ERROR)
+        if (f.severity == FINDING_ERROR)
             return 2;
-        if (f.severity == SEVERITY_WARNING)
+        if (f.severity == FINDING_WARNING)
             code = 1;
     }
     return code;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-enum Severity { SEVERITY_NOTE = 0, SEVERITY_WARNING = 1, SEVERITY_ERROR = 2 };
+enum Severity { FINDING_NOTE = 0, FINDING_WARNING = 1, FINDING_ERROR = 2 };
 
 struct Finding {
     std::string file; // as shown to the maker (UTF-8)

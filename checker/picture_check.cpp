@@ -33,7 +33,7 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes)) {
-        finding_add(findings, label, 0, SEVERITY_WARNING,
+        finding_add(findings, label, 0, FINDING_WARNING,
                     std::string("Start.bmp not found in the ") +
                         (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
                         ": the panel's picture area stays empty");
@@ -42,7 +42,7 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const DibReader reader = dib_reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
     DibLayout layout;
     if (bytes.size() >= 0x80000000u || !dib_read_layout(&reader, &layout)) {
-        finding_add(findings, label, 0, SEVERITY_WARNING,
+        finding_add(findings, label, 0, FINDING_WARNING,
                     "Start.bmp draws nothing: " + why_not_drawn(reader));
         return;
     }
@@ -53,7 +53,7 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const int32_t shown_width = plan.width < layout.width ? plan.width : layout.width;
     const int32_t shown_height = plan.height < layout.height ? plan.height : layout.height;
     finding_add(
-        findings, label, 0, SEVERITY_WARNING,
+        findings, label, 0, FINDING_WARNING,
         "Start.bmp is " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
             " pixels, larger than the 256 x 256 picture area: the panel draws it at its "
             "own scale, neither reduced nor enlarged, and shows only " +

@@ -6,9 +6,9 @@ namespace {
 
 const char *colour_of(Severity severity) {
     switch (severity) {
-    case SEVERITY_ERROR:
+    case FINDING_ERROR:
         return "\033[1;31m";
-    case SEVERITY_WARNING:
+    case FINDING_WARNING:
         return "\033[1;35m";
     default:
         return "\033[1;36m";

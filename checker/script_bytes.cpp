@@ -51,7 +51,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
 
         const size_t nul = line.find('\0');
         if (nul != std::string::npos)
-            out.push_back({number, SEVERITY_WARNING,
+            out.push_back({number, FINDING_WARNING,
                            "a NUL byte at column " + std::to_string(nul + 1) +
                                " ends this line's text; the rest of its 239-byte piece is "
                                "ignored",
@@ -59,7 +59,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         // A line of exactly one piece is read whole; its newline then comes
         // back as an empty line, which changes nothing.
         if (line.size() > kPiece)
-            out.push_back({number, SEVERITY_WARNING,
+            out.push_back({number, FINDING_WARNING,
                            "the line is " + std::to_string(line.size()) +
                                " bytes long; lexmend reads lines in pieces of 239 bytes, each "
                                "a line of its own, so it reads " +
@@ -68,7 +68,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const std::string text = line.substr(0, nul);
         const size_t bad = sjis_first_invalid(text);
         if (bad != std::string::npos)
-            out.push_back({number, SEVERITY_WARNING,
+            out.push_back({number, FINDING_WARNING,
                            "not valid Shift-JIS (" + sjis_describe_invalid(text, bad) +
                                "); lexmend compares and writes the bytes as they are",
                            ""});
@@ -77,7 +77,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
                                       [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });
         if (more)
-            out.push_back({script_line_at(bytes, static_cast<long>(stop) + 1), SEVERITY_WARNING,
+            out.push_back({script_line_at(bytes, static_cast<long>(stop) + 1), FINDING_WARNING,
                            "a Ctrl-Z byte (0x1A) ends the reading here: everything after it is "
                            "never applied",
                            ""});

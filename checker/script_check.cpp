@@ -30,7 +30,7 @@ class ScriptCheck {
 
     void run() {
         if (!host_read_file(path_, &bytes_)) {
-            add(0, SEVERITY_ERROR, "cannot read the script");
+            add(0, FINDING_ERROR, "cannot read the script");
             return;
         }
         for (const ScriptByteFinding &f : script_byte_findings(bytes_))
@@ -124,7 +124,7 @@ class ScriptCheck {
                 break;
             case EVENT_REPORT:
                 reported_.push_back(line);
-                add(line, SEVERITY_ERROR, explain(e.text), host_to_utf8(error_box(e.text)));
+                add(line, FINDING_ERROR, explain(e.text), host_to_utf8(error_box(e.text)));
                 stop_line = line;
                 break;
             case EVENT_EXIT:
@@ -136,7 +136,7 @@ class ScriptCheck {
             return;
         for (const Record &r : records_) {
             if (r.line > stop_line) {
-                add(r.line, SEVERITY_WARNING,
+                add(r.line, FINDING_WARNING,
                     "lexmend has stopped reading at line " + std::to_string(stop_line) +
                         ": this line and every line after it are never applied");
                 break;
@@ -147,14 +147,14 @@ class ScriptCheck {
     void write_checks(const ScriptEvent &e, int line, const ScriptEvent *previous) {
         const size_t replaced = e.pattern.size();
         if (e.text.size() > replaced)
-            add(line, SEVERITY_ERROR,
+            add(line, FINDING_ERROR,
                 "the replacement is " + std::to_string(e.text.size()) +
                     " bytes, the text it replaces " + std::to_string(replaced) +
                     ": lexmend writes it whole with its terminating zero and overwrites " +
                     std::to_string(e.text.size() - replaced) +
                     " bytes of the game's memory after the text");
         if (previous && previous->pattern == e.pattern)
-            add(line, SEVERITY_WARNING,
+            add(line, FINDING_WARNING,
                 "the same text as the record on line " + std::to_string(line_at(previous->offset)) +
                     ": the search goes on from the first byte of the text just found, so this "
                     "record finds the same place again and its write replaces the earlier one");
@@ -171,7 +171,7 @@ class ScriptCheck {
             const int line = line_at(e.offset);
             if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
                 continue;
-            add(line, SEVERITY_WARNING,
+            add(line, FINDING_WARNING,
                 "started by hand, lexmend finds no game, so this block before the first !GAME "
                 "line shows an error before its notice; put the !GAME line first",
                 host_to_utf8(error_box(e.text)));
@@ -182,7 +182,7 @@ class ScriptCheck {
         if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, game_display_name))
             notice[0] = '\0';
         if (!named)
-            add(0, SEVERITY_WARNING,
+            add(0, FINDING_WARNING,
                 "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
                 host_to_utf8(notice));
     }
@@ -198,15 +198,15 @@ class ScriptCheck {
         for (const Record &r : records_) {
             const size_t blanks = trailing_blanks(r.value);
             if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
-                add(r.line, SEVERITY_WARNING,
+                add(r.line, FINDING_WARNING,
                     "the element text ends in " + std::to_string(blanks) +
                         " blank(s), which are part of the text searched for");
             else if (r.key[0] != '!' && blanks > 0)
-                add(r.line, SEVERITY_WARNING,
+                add(r.line, FINDING_WARNING,
                     "the replacement ends in " + std::to_string(blanks) +
                         " blank(s), which lexmend writes into the game too");
             else if (r.key[0] != '!' && !r.has_value)
-                add(r.line, SEVERITY_WARNING,
+                add(r.line, FINDING_WARNING,
                     "a record without a replacement (nothing after \"=\", or no \" = \" with a "
                     "blank before it): lexmend writes an empty text over \"" +
                         host_to_utf8(r.key) + "\"");

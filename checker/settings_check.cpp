@@ -86,7 +86,7 @@ class SettingsCheck {
 
     void run() {
         if (host_probe(host_join(folder_.program, kLauncherName)) != 1)
-            add(install_label(folder_.program), 0, SEVERITY_WARNING,
+            add(install_label(folder_.program), 0, FINDING_WARNING,
                 "Start.exe is not in this folder; it is checked as the folder Start.exe would "
                 "run from");
         ini_ = host_join(folder_.data, kSettingsName);
@@ -108,7 +108,7 @@ class SettingsCheck {
 
     void read_settings() {
         if (host_probe(ini_) != 1) {
-            add(label_, 0, SEVERITY_ERROR,
+            add(label_, 0, FINDING_ERROR,
                 std::string("Start.ini not found in the ") +
                     (folder_.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
                     ": every setting reads as empty");
@@ -116,7 +116,7 @@ class SettingsCheck {
         }
         host_read_file(ini_, &ini_bytes_);
         if (!has_section(ini_)) {
-            add(label_, 0, SEVERITY_ERROR,
+            add(label_, 0, FINDING_ERROR,
                 std::string("section [") + panel_ini_section +
                     "] not found: every setting reads as empty");
             return;
@@ -125,12 +125,12 @@ class SettingsCheck {
             std::string value = read_value(ini_, key.name, kValueSize);
             const std::string full = read_value(ini_, key.name, kFullSize);
             if (full.size() > kValueSize - 1)
-                add(label_, line_of(key.name), SEVERITY_ERROR,
+                add(label_, line_of(key.name), FINDING_ERROR,
                     std::string(key.name) + " is " + std::to_string(full.size()) +
                         " bytes long; Start reads only its first 259 bytes: " + quoted(value));
             const size_t bad = sjis_first_invalid(value);
             if (bad != std::string::npos)
-                add(label_, line_of(key.name), SEVERITY_WARNING,
+                add(label_, line_of(key.name), FINDING_WARNING,
                     std::string(key.name) + " is not valid Shift-JIS (" +
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
@@ -138,7 +138,7 @@ class SettingsCheck {
     }
 
     void unset(const char *key, const char *text) {
-        add(label_, line_of(key), SEVERITY_ERROR,
+        add(label_, line_of(key), FINDING_ERROR,
             std::string(key) + " is empty or missing: Start warns at every start", text);
     }
 
@@ -152,7 +152,7 @@ class SettingsCheck {
         const char *where = in_program                ? "the program folder"
                             : folder_.has_data_folder ? "the data folder VELTANEDATA"
                                                       : "the program folder";
-        add(label_, line_of(key), SEVERITY_ERROR,
+        add(label_, line_of(key), FINDING_ERROR,
             std::string(key) + " names the " + what + " " + quoted(name) +
                 ", which is not a file in " + where + " (" +
                 install_label(in_program ? folder_.program : folder_.data) +
@@ -197,7 +197,7 @@ class SettingsCheck {
             return;
         const std::string shown =
             std::string(app_start_failed_caption) + ": " + app_start_failed_text;
-        add(label_, line_of("TITLE_NAME"), SEVERITY_ERROR,
+        add(label_, line_of("TITLE_NAME"), FINDING_ERROR,
             "TITLE_NAME is too long: the launcher's window class \"" +
                 host_to_utf8(g_app.class_name) + "_<title>\" would have " +
                 std::to_string(characters) + " characters (at most " +
@@ -214,7 +214,7 @@ class SettingsCheck {
             if (text_format_bounded(text, sizeof text, shortcut_text_invalid_name, name.c_str()) <
                 0)
                 text[0] = '\0';
-            add(label_, line_of("SHORTCUT_NAME"), SEVERITY_WARNING,
+            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
                 "SHORTCUT_NAME " + quoted(name) +
                     " holds characters outside the shortcut name rule (two-byte characters and "
                     "A-Z a-z 0-9 _): the shortcut may not be made under that name, and when a "
@@ -222,7 +222,7 @@ class SettingsCheck {
                 text);
         }
         if (name.size() >= SHORTCUT_NAME_LIMIT)
-            add(label_, line_of("SHORTCUT_NAME"), SEVERITY_WARNING,
+            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
                 "SHORTCUT_NAME is " + std::to_string(name.size()) +
                     " bytes long; the rename dialog keeps only " +
                     std::to_string(SHORTCUT_NAME_LIMIT - 1) + " bytes of a name");
@@ -236,7 +236,7 @@ class SettingsCheck {
         const std::string path = host_join(folder_.data, name);
         if (host_read_file(path, &bytes) && icon_file_valid(bytes))
             return;
-        add(install_label(path), 0, SEVERITY_WARNING,
+        add(install_label(path), 0, FINDING_WARNING,
             "ICON_NAME names a file that is not an icon: the panel keeps the default icon, "
             "without a message, and the desktop shortcut gets no icon of its own");
     }

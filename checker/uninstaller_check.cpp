@@ -30,7 +30,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
-        finding_add(findings, label, 0, SEVERITY_WARNING,
+        finding_add(findings, label, 0, FINDING_WARNING,
                     std::string(uninstall_program_name) + " is missing or empty in the " +
                         (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
                         ": the Uninstall button does nothing, without a message");
@@ -39,14 +39,14 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     char line[kCommandLineSize];
     if (!uninstall_compose_command_line(line, sizeof line, folder.program_shown.c_str(),
                                         settings.title_name.c_str())) {
-        finding_add(findings, label, 0, SEVERITY_WARNING,
+        finding_add(findings, label, 0, FINDING_WARNING,
                     "the uninstaller's command line cannot be composed from the program folder "
                     "and TITLE_NAME (too long, or not well-formed Shift-JIS): the Uninstall "
                     "button does nothing, without a message");
         return;
     }
     if (needs_escaping(settings.title_name))
-        finding_add(findings, label, 0, SEVERITY_NOTE,
+        finding_add(findings, label, 0, FINDING_NOTE,
                     "TITLE_NAME holds quotes or backslashes; the uninstaller receives them "
                     "escaped by the Windows command-line rules, and a standard parser reads the "
                     "title back exactly",

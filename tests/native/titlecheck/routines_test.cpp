@@ -31,8 +31,8 @@ TEST(Report, JsonStringsAreEscaped) {
 
 TEST(Report, TextLinesWithAndWithoutColour) {
     Findings findings;
-    finding_add(&findings, "dir/Start.ini", 3, SEVERITY_ERROR, "bad", "one\ntwo");
-    finding_add(&findings, "dir/Start.bmp", 0, SEVERITY_NOTE, "fine");
+    finding_add(&findings, "dir/Start.ini", 3, FINDING_ERROR, "bad", "one\ntwo");
+    finding_add(&findings, "dir/Start.bmp", 0, FINDING_NOTE, "fine");
     EXPECT_EQ(report_text(findings, false),
               "dir/Start.ini:3: error: bad\n    player sees: \"one\n      two\"\n"
               "dir/Start.bmp: note: fine\n");

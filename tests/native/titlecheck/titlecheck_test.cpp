@@ -12,15 +12,15 @@ namespace {
 
 const std::string kRoot = TITLECHECK_FIXTURES;
 
-struct Run {
+struct ProgramRun {
     int exit_code;
     std::string out;
 };
 
-Run run_program(const std::string &arguments) {
+ProgramRun run_program(const std::string &arguments) {
     const std::string command = std::string(TITLECHECK_EXE) + " " + arguments + " 2>/dev/null";
     FILE *pipe = popen(command.c_str(), "r");
-    Run run{-1, ""};
+    ProgramRun run{-1, ""};
     if (!pipe)
         return run;
     char buffer[4096];
@@ -57,22 +57,23 @@ TEST(TitlecheckFolders, EachFolderGivesExactlyItsFindings) {
 TEST(TitlecheckProgram, ExitCodeSaysTheWorstFinding) {
     for (const FolderCase &c : titlecheck_cases()) {
         SCOPED_TRACE(c.folder);
-        const Run run = run_program(arguments_of(c));
+        const ProgramRun run = run_program(arguments_of(c));
         EXPECT_EQ(run.exit_code, c.exit_code);
-        if (c.findings.empty())
-            EXPECT_EQ(run.out, ""); // a clean folder prints nothing
+        if (c.findings.empty()) {
+            EXPECT_EQ(run.out, "");
+        } // a clean folder prints nothing
     }
 }
 
 TEST(TitlecheckProgram, TextAndJsonOutput) {
-    const Run text = run_program("--no-color '" + kRoot + "/picture'");
+    const ProgramRun text = run_program("--no-color '" + kRoot + "/picture'");
     EXPECT_EQ(text.exit_code, 1);
     EXPECT_EQ(text.out.rfind(kRoot + "/picture/Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
         << text.out;
     EXPECT_EQ(text.out.find("\033["), std::string::npos); // no colour into a pipe
 
-    const Run json = run_program("--format json --script '" + kRoot +
-                                 "/scripts/outside_block.dat' '" + kRoot + "/clean'");
+    const ProgramRun json = run_program("--format json --script '" + kRoot +
+                                        "/scripts/outside_block.dat' '" + kRoot + "/clean'");
     EXPECT_EQ(json.exit_code, 2);
     EXPECT_EQ(json.out,
               "{\"file\":\"" + kRoot +

@@ -20,14 +20,14 @@ std::string program_path() {
     return dir.substr(0, dir.find_last_of('\\')) + "\\bin\\titlecheck.exe";
 }
 
-struct Run {
+struct ProgramRun {
     DWORD exit_code;
     std::string out;
 };
 
 // Runs titlecheck.exe with its output into a file and reads that back.
-Run run_program(const std::string &arguments) {
-    Run run{0xFFFFFFFF, ""};
+ProgramRun run_program(const std::string &arguments) {
+    ProgramRun run{0xFFFFFFFF, ""};
     char temp[MAX_PATH], out_path[MAX_PATH];
     GetTempPathA(sizeof temp, temp);
     GetTempFileNameA(temp, "tc", 0, out_path);
@@ -86,15 +86,16 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
         std::string args;
         if (c.script)
             args += "--script \"" + kRoot + "\\" + c.script + "\" ";
-        const Run run = run_program(args + "\"" + kRoot + "\\" + c.folder + "\"");
+        const ProgramRun run = run_program(args + "\"" + kRoot + "\\" + c.folder + "\"");
         EXPECT_EQ(run.exit_code, static_cast<DWORD>(c.exit_code)) << run.out;
-        if (c.findings.empty())
+        if (c.findings.empty()) {
             EXPECT_EQ(run.out, "");
+        }
     }
-    const Run text = run_program("\"" + kRoot + "\\picture\"");
+    const ProgramRun text = run_program("\"" + kRoot + "\\picture\"");
     EXPECT_EQ(text.out.rfind(kRoot + "\\picture\\Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
         << text.out;
-    const Run json = run_program("--format json \"" + kRoot + "\\nosection\"");
+    const ProgramRun json = run_program("--format json \"" + kRoot + "\\nosection\"");
     EXPECT_EQ(json.out.rfind("{\"file\":\"Z:\\\\", 0), 0u) << json.out;
     EXPECT_NE(json.out.find(u8"\"shown\":\"ICON_NAMEを設定して下さい。\"}\n"), std::string::npos)
         << json.out;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -100,4 +101,25 @@ TEST(TitlecheckProgram, UnreadableFolderAndBadUsageGiveThree) {
         SCOPED_TRACE(args);
         EXPECT_EQ(run_program(args).exit_code, 3);
     }
+}
+
+// The demo's install folder as scripts/demo-panel.sh lays it out; the
+// programs it builds only need to be there.
+TEST(TitlecheckFolders, TheDemoFolderIsClean) {
+    const std::string source = std::string(TITLECHECK_FIXTURES) + "/../../../examples";
+    char pattern[] = "/tmp/titlecheck-demo-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string layout =
+        "cp '" + source + "'/install-template/* '" + dir + "'/ && iconv -f UTF-8 -t CP932 '" +
+        source + "/game/lexmend.dat.utf8' > '" + dir + "/lexmend.dat' && cd '" + dir +
+        "' && printf MZ > Start.exe && printf MZ > Veltane.exe && printf MZ > VeltaneDelete.exe";
+    ASSERT_EQ(system(layout.c_str()), 0);
+    Findings findings;
+    CheckOptions options;
+    options.folder = dir;
+    ASSERT_TRUE(titlecheck_run(options, &findings));
+    FolderCase clean{"demo", nullptr, 0, {}};
+    EXPECT_EQ(titlecheck_mismatch(clean, findings), "");
+    system(("rm -rf '" + dir + "'").c_str());
 }

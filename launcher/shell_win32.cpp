@@ -33,7 +33,10 @@ void shell_open_in(void *owner, const char *directory, const char *file_name,
         request.fMask = SEE_MASK_NOCLOSEPROCESS;
         request.hwnd = static_cast<HWND>(owner);
         request.lpVerb = "open";
-        request.lpFile = file_name;
+        // The path just checked, not the bare name: the shell would look a bare
+        // name up in places of its own (this program's folder first) and could
+        // open a same-named file other than the one found here.
+        request.lpFile = path;
         request.lpParameters = parameters;
         request.lpDirectory = directory;
         request.nShow = SW_SHOW;

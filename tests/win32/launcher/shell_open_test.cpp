@@ -94,23 +94,37 @@ class ShellOpen : public ::testing::Test {
 };
 
 TEST_F(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters) {
-    BoxWatcher watcher;
-    shell_open_in(nullptr, dir_.c_str(), "game.exe", "/PATH=\"C:\\a b\" x");
-    shell_open_in(nullptr, dir_.c_str(), "game.exe", nullptr);
-    auto runs = robot_wait_runs(result_, 2, kRunLimit);
-    ASSERT_EQ(runs.size(), 2u); // nothing stops a second start
-    EXPECT_TRUE(watcher.boxes().empty());
-    for (auto &run : runs) {
-        EXPECT_EQ(robot_lower(run["cwd"]), robot_lower(dir_));
-        EXPECT_EQ(robot_lower(run["program"]), robot_lower(dir_ + "\\game.exe"));
+    // The program is named by its full path, so a space or a Shift-JIS name
+    // (ソ ends in 0x5C) in its directory must neither split nor change it.
+    const char *subs[] = {"", "\\a b", "\\フォルダソ"};
+    for (const char *sub : subs) {
+        SCOPED_TRACE(sub);
+        const std::string dir = dir_ + sub;
+        const std::string program = robot_lower(robot_utf8(dir + "\\game.exe"));
+        if (*sub) {
+            ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+            ASSERT_TRUE(robot_copy_file(recorder_exe(), dir + "\\game.exe"));
+        }
+        DeleteFileA(result_.c_str());
+        BoxWatcher watcher;
+        shell_open_in(nullptr, dir.c_str(), "game.exe", "/PATH=\"C:\\a b\" x");
+        shell_open_in(nullptr, dir.c_str(), "game.exe", nullptr);
+        auto runs = robot_wait_runs(result_, 2, kRunLimit);
+        ASSERT_EQ(runs.size(), 2u); // nothing stops a second start
+        EXPECT_TRUE(watcher.boxes().empty());
+        for (auto &run : runs) {
+            EXPECT_EQ(robot_lower(run["cwd"]), robot_lower(robot_utf8(dir)));
+            EXPECT_EQ(robot_lower(run["program"]), program);
+            EXPECT_EQ(robot_lower(run["arg0"]), program);
+        }
+        // The runs may be recorded in either order.
+        auto &with = runs[0]["argc"] == "3" ? runs[0] : runs[1];
+        auto &without = runs[0]["argc"] == "3" ? runs[1] : runs[0];
+        EXPECT_EQ(with["argc"], "3");
+        EXPECT_EQ(with["arg1"], "/PATH=C:\\a b");
+        EXPECT_EQ(with["arg2"], "x");
+        EXPECT_EQ(without["argc"], "1");
     }
-    // The runs may be recorded in either order.
-    auto &with = runs[0]["argc"] == "3" ? runs[0] : runs[1];
-    auto &without = runs[0]["argc"] == "3" ? runs[1] : runs[0];
-    EXPECT_EQ(with["argc"], "3");
-    EXPECT_EQ(with["arg1"], "/PATH=C:\\a b");
-    EXPECT_EQ(with["arg2"], "x");
-    EXPECT_EQ(without["argc"], "1");
 }
 
 TEST_F(ShellOpen, MissingFilesAndFoldersGiveTheBoxWithTheFullPath) {

@@ -100,8 +100,9 @@ struct Running {
     std::vector<SeenBox> boxes;
     HWND panel = nullptr;
 
-    bool start(const Install &in, const char *args = "") {
-        if (!robot_start(in.exe_path().c_str(), args, in.program().c_str(), &p))
+    // workdir: Start's working directory; null for the program directory.
+    bool start(const Install &in, const char *args = "", const char *workdir = nullptr) {
+        if (!robot_start(in.exe_path().c_str(), args, workdir ? workdir : in.program().c_str(), &p))
             return false;
         panel = boxes_until_panel(p, &boxes);
         return panel != nullptr;
@@ -280,6 +281,8 @@ void expect_game_run(const Install &in) {
     EXPECT_EQ(robot_lower(runs[0]["program"]),
               robot_lower(robot_utf8(in.program() + "\\game.exe")));
     EXPECT_EQ(runs[0]["argc"], "1");
+    // The game is named on its command line by the full path that was checked.
+    EXPECT_EQ(robot_lower(runs[0]["arg0"]), robot_lower(robot_utf8(in.program() + "\\game.exe")));
 }
 
 TEST(StartPlay, StartsTheGameInTheProgramDirectoryAndCloses) {
@@ -333,6 +336,47 @@ TEST(StartPlay, AFileNamedLikeTheDataFolderChangesNothing) {
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
     expect_game_run(in);
+}
+
+// A game of the same name in the data folder, which is also Start's working
+// directory: the program directory's game is the one that starts.
+TEST(StartPlay, TheProgramDirectorysGameStartsWhateverTheWorkingDirectoryHolds) {
+    Layout l = full_layout(unique_title("playdecoy"));
+    l.data_folder = true;
+    Install in(l);
+    ASSERT_TRUE(in.ok());
+    ASSERT_TRUE(robot_copy_file(recorder_exe(), in.data() + "\\game.exe"));
+    Running r;
+    ASSERT_TRUE(r.start(in, "", in.data().c_str()));
+    EXPECT_TRUE(r.boxes.empty());
+    robot_press(r.panel, kPlay);
+    EXPECT_TRUE(r.exits_with(0));
+    expect_game_run(in);
+}
+
+// An older manual of the same name beside Start.exe, where the shell looks
+// first for a bare document name: the data folder's manual is the one checked
+// and the one opened.
+TEST(StartManual, OpensTheDataFoldersManualNotAnOlderOneBesideTheProgram) {
+    Layout l = full_layout(unique_title("manualdecoy"));
+    l.data_folder = true;
+    Install in(l);
+    ASSERT_TRUE(in.ok());
+    ASSERT_TRUE(robot_write_file(in.program() + "\\" + l.manual.text, "older manual"));
+    Running r;
+    ASSERT_TRUE(r.start(in));
+    EXPECT_TRUE(r.boxes.empty());
+    robot_press(r.panel, kManual);
+    std::vector<RecordedRun> runs = wait_runs(in.result_file(), 1);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(robot_lower(runs[0]["program"]), robot_lower(robot_utf8(recorder_exe())));
+    EXPECT_EQ(runs[0]["argc"], "2");
+    EXPECT_EQ(robot_lower(runs[0]["arg1"]),
+              robot_lower(robot_utf8(in.data() + "\\" + l.manual.text)));
+    EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(robot_utf8(in.data())));
+    EXPECT_TRUE(r.still_open());
+    robot_press(r.panel, kCancel);
+    EXPECT_TRUE(r.exits_with(0));
 }
 
 TEST(StartPlay, FilesAddedAfterTheStartAreFoundOnTheClick) {

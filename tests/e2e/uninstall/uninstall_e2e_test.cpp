@@ -190,11 +190,13 @@ class UninstallE2E : public ::testing::Test {
         EXPECT_EQ(code, 0u);
     }
 
-    // The run carries exactly the program directory and the title.
+    // The copy ran, named on its command line by its full path, with exactly
+    // the program directory and the title.
     void expect_values(const RecordedRun &run) {
         EXPECT_EQ(robot_lower(run.at("program")), robot_lower(robot_utf8(temp_copy())));
         EXPECT_EQ(robot_lower(run.at("cwd")), robot_lower(robot_utf8(windows_temp())));
         EXPECT_EQ(run.at("argc"), "3");
+        EXPECT_EQ(robot_lower(run.at("arg0")), robot_lower(robot_utf8(temp_copy())));
         EXPECT_EQ(run.at("arg1"), "/PATH=" + robot_utf8(program_));
         EXPECT_EQ(run.at("arg2"), "/TITLE=" + robot_utf8(title_));
     }
@@ -202,6 +204,9 @@ class UninstallE2E : public ::testing::Test {
     std::string root_, program_, data_, title_, result_, recorder_bytes_;
 };
 
+// The uninstaller lies beside Start.exe, in its working directory, under the
+// copy's name: the copy is still the one that runs, so the original is free
+// to be removed.
 TEST_F(UninstallE2E, HandsOffToTheCopyInWindowsTemp) {
     lay_out("uninstall-plain");
     RobotProcess p;
@@ -246,8 +251,8 @@ TEST_F(UninstallE2E, TitlesComeBackExactly) {
 
 TEST_F(UninstallE2E, DataFolderGivesTheUninstallerButNotThePath) {
     lay_out("uninstall-datafolder", true);
-    // A different file beside Start.exe must not be the one copied.
-    ASSERT_TRUE(robot_write_file(program_ + "\\VeltaneDelete.exe", "MZ wrong one"));
+    // A different uninstaller beside Start.exe must be neither copied nor run.
+    ASSERT_TRUE(robot_write_file(program_ + "\\VeltaneDelete.exe", recorder_bytes_ + "other"));
     RobotProcess p;
     RobotGuard guard(&p);
     HWND panel = open_panel(&p);

@@ -1,5 +1,7 @@
 #include "checker/finding.h"
 
+#include <algorithm>
+
 void finding_add(Findings *findings, const std::string &file, int line, Severity severity,
                  const std::string &message, const std::string &shown) {
     findings->push_back(Finding{file, line, severity, message, shown});
@@ -11,8 +13,10 @@ const char *finding_severity_name(Severity severity) {
         return "error";
     case FINDING_WARNING:
         return "warning";
-    default:
+    case FINDING_NOTE:
         return "note";
+    default:
+        return "info";
     }
 }
 
@@ -25,4 +29,10 @@ int finding_exit_code(const Findings &findings) {
             code = 1;
     }
     return code;
+}
+
+void finding_drop_info(Findings *findings) {
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [](const Finding &f) { return f.severity == FINDING_INFO; }),
+                    findings->end());
 }

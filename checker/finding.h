@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-enum Severity { FINDING_NOTE = 0, FINDING_WARNING = 1, FINDING_ERROR = 2 };
+// Info findings say how a file is read when all is well; they are shown only
+// when asked for.
+enum Severity { FINDING_INFO = 0, FINDING_NOTE = 1, FINDING_WARNING = 2, FINDING_ERROR = 3 };
 
 struct Finding {
     std::string file; // as shown to the maker (UTF-8)
@@ -21,4 +23,8 @@ void finding_add(Findings *findings, const std::string &file, int line, Severity
 const char *finding_severity_name(Severity severity);
 
 // 0 when there is nothing above a note, 1 for warnings only, 2 with an error.
+
 int finding_exit_code(const Findings &findings);
+
+// Drops the info findings.
+void finding_drop_info(Findings *findings);

@@ -9,9 +9,11 @@
 namespace {
 
 const char kUsage[] =
-    "usage: titlecheck [--script FILE] [--format text|json] [--no-color] INSTALL_FOLDER\n"
+    "usage: titlecheck [--script FILE] [--format text|json] [--no-color] [--verbose]\n"
+    "                  INSTALL_FOLDER\n"
     "Checks the folder that holds Start.exe (and its lexmend.dat) as Start and lexmend\n"
-    "read it. Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read.\n";
+    "read it. --verbose also says how each file is read when all is well.\n"
+    "Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read.\n";
 
 int usage_error(const char *what) {
     fprintf(stderr, "titlecheck: %s\n%s", what, kUsage);
@@ -22,7 +24,7 @@ int usage_error(const char *what) {
 
 int main(int argc, char **argv) {
     CheckOptions options;
-    bool json = false, colour = true;
+    bool json = false, colour = true, verbose = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
@@ -36,6 +38,8 @@ int main(int argc, char **argv) {
                 json = true;
             else if (strcmp(format, "text") != 0)
                 return usage_error("--format takes text or json");
+        } else if (strcmp(arg, "--verbose") == 0) {
+            verbose = true;
         } else if (strcmp(arg, "--no-color") == 0) {
             colour = false;
         } else if (arg[0] == '-' && arg[1] == '-') {
@@ -56,6 +60,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "titlecheck: cannot read the folder %s\n", options.folder.c_str());
         return 3;
     }
+    if (!verbose)
+        finding_drop_info(&findings);
     host_prepare_output(stdout);
     const std::string out =
         json ? report_json(findings) : report_text(findings, colour && host_is_terminal(stdout));

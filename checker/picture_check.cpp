@@ -48,8 +48,16 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     }
     const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, kAreaSide, kAreaSide,
                                            DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
-    if (plan.width == layout.width && plan.height == layout.height)
-        return; // drawn as it is, at the top of the picture area
+    if (plan.width == layout.width && plan.height == layout.height) {
+        finding_add(findings, label, 0, FINDING_INFO,
+                    "Start.bmp is " + std::to_string(layout.width) + " x " +
+                        std::to_string(layout.height) + " pixels, " +
+                        std::to_string(layout.bit_depth) +
+                        " bits per pixel: drawn as it is, at its own size, at the top left of "
+                        "the 256 x 256 picture area, which stands 8 pixels below the panel's "
+                        "top and is centred across it");
+        return;
+    }
     const int32_t shown_width = plan.width < layout.width ? plan.width : layout.width;
     const int32_t shown_height = plan.height < layout.height ? plan.height : layout.height;
     finding_add(

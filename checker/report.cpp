@@ -10,8 +10,10 @@ const char *colour_of(Severity severity) {
         return "\033[1;31m";
     case FINDING_WARNING:
         return "\033[1;35m";
-    default:
+    case FINDING_NOTE:
         return "\033[1;36m";
+    default:
+        return "\033[1m";
     }
 }
 

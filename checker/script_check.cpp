@@ -110,15 +110,17 @@ class ScriptCheck {
 
     void applied_run() {
         const int result = run_reader(kGame, false);
-        int stop_line = 0;
+        int stop_line = 0, blocks = 0, writes = 0;
         const ScriptEvent *last_write = nullptr;
         for (const ScriptEvent &e : g_recorder.events) {
             const int line = line_at(e.offset);
             switch (e.kind) {
             case EVENT_LOOKUP:
                 last_write = nullptr;
+                ++blocks;
                 break;
             case EVENT_WRITE:
+                ++writes;
                 write_checks(e, line, last_write);
                 last_write = &e;
                 break;
@@ -132,6 +134,10 @@ class ScriptCheck {
                 break;
             }
         }
+        add(0, FINDING_INFO,
+            "read as lexmend reads it: " + std::to_string(blocks) + " block(s) and " +
+                std::to_string(writes) +
+                " replacement(s), each applied when its element is in the game's memory");
         if (result == 0)
             return;
         for (const Record &r : records_) {

@@ -91,6 +91,10 @@ class SettingsCheck {
                 "run from");
         ini_ = host_join(folder_.data, kSettingsName);
         label_ = install_label(ini_);
+        if (folder_.has_data_folder)
+            add(install_label(folder_.data), 0, FINDING_INFO,
+                "a data folder: Start takes Start.ini, Start.bmp, the icon, the manual and the "
+                "uninstaller from it, and starts the game from the program folder");
         read_settings();
         startup_checks();
         class_name_check();

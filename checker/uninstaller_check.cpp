@@ -2,25 +2,10 @@
 #include "checker/settings_check.h"
 #include "launcher/uninstall.h"
 
-#include <cstring>
-
 namespace {
 
 // The hand-off composes the uninstaller's command line into this many bytes.
 constexpr int kCommandLineSize = 2048;
-
-bool needs_escaping(const std::string &title) {
-    for (size_t i = 0; i < title.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(title[i]);
-        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
-            ++i; // a second byte 0x5C is no backslash
-            continue;
-        }
-        if (c == '"' || c == '\\')
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -45,7 +30,10 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
                     "button does nothing, without a message");
         return;
     }
-    if (needs_escaping(settings.title_name))
+    // Escaping shows as a difference from the plain composition.
+    const std::string plain =
+        "/PATH=\"" + folder.program_shown + "\" /TITLE=\"" + settings.title_name + "\"";
+    if (plain != line)
         finding_add(findings, label, 0, FINDING_NOTE,
                     "TITLE_NAME holds quotes or backslashes; the uninstaller receives them "
                     "escaped by the Windows command-line rules, and a standard parser reads the "

@@ -119,7 +119,9 @@ const std::vector<FolderCase> &titlecheck_cases() {
     return kCases;
 }
 
-std::string titlecheck_mismatch(const FolderCase &c, const Findings &findings) {
+std::string titlecheck_mismatch(const FolderCase &c, const Findings &all) {
+    Findings findings = all; // the info findings are what --verbose adds
+    finding_drop_info(&findings);
     std::string out;
     const size_t n = std::max(c.findings.size(), findings.size());
     for (size_t i = 0; i < n; ++i) {

@@ -23,5 +23,6 @@ struct FolderCase {
 
 const std::vector<FolderCase> &titlecheck_cases();
 
-// "" when the findings are exactly the expected ones, else what differs.
+// "" when the findings, info findings aside, are exactly the expected ones,
+// else what differs.
 std::string titlecheck_mismatch(const FolderCase &c, const Findings &findings);

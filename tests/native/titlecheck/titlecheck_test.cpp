@@ -89,6 +89,25 @@ TEST(TitlecheckProgram, TextAndJsonOutput) {
                   "never applied\",\"shown\":null}\n");
 }
 
+TEST(TitlecheckProgram, VerboseSaysHowFilesAreRead) {
+    const ProgramRun quiet = run_program("'" + kRoot + "/datafolder'");
+    const ProgramRun verbose = run_program("--verbose '" + kRoot + "/datafolder'");
+    EXPECT_EQ(quiet.out.find(": info: "), std::string::npos);
+    EXPECT_NE(verbose.out.find(kRoot + "/datafolder/VELTANEDATA: info: a data folder"),
+              std::string::npos)
+        << verbose.out;
+    const ProgramRun clean = run_program("--verbose '" + kRoot + "/clean'");
+    EXPECT_EQ(clean.exit_code, 0); // info findings change no exit code
+    EXPECT_NE(clean.out.find("Start.bmp: info: Start.bmp is 16 x 8 pixels, 24 bits per pixel: "
+                             "drawn as it is"),
+              std::string::npos)
+        << clean.out;
+    EXPECT_NE(clean.out.find("lexmend.dat: info: read as lexmend reads it: 1 block(s) and 2 "
+                             "replacement(s)"),
+              std::string::npos)
+        << clean.out;
+}
+
 TEST(TitlecheckProgram, UnreadableFolderAndBadUsageGiveThree) {
     const char *cases[] = {
         "'/nonexistent/folder'",

@@ -13,8 +13,10 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   updated=0
 fi
 
+# fonts-wine: Wine's own faces; without Marlett the caption buttons show as
+# letters. The prefix set-up (wine-prefix.sh) links them in.
 for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth \
-         fonts-ipafont-gothic cmake googletest clang libclang-rt-14-dev imagemagick \
+         fonts-ipafont-gothic fonts-wine cmake googletest clang libclang-rt-14-dev imagemagick \
          libbenchmark-dev locales make g++ git; do
   have_pkg "$p" || need+=("$p")
 done

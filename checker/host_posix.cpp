@@ -100,22 +100,6 @@ int host_probe(const std::string &path) {
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
 
-bool host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
-    if (host_probe(path) != 1)
-        return false;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes->clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes->insert(bytes->end(), buffer, buffer + n);
-    const bool ok = !ferror(file);
-    fclose(file);
-    return ok;
-}
-
 std::string host_to_utf8(const std::string &sjis) {
     std::string out;
     for (size_t i = 0; i < sjis.size();) {

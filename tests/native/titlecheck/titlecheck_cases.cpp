@@ -1,5 +1,7 @@
 #include "tests/native/titlecheck/titlecheck_cases.h"
 
+#include "checker/titlecheck.h"
+
 #include <algorithm>
 
 namespace {
@@ -144,4 +146,15 @@ std::string titlecheck_mismatch(const FolderCase &c, const Findings &all) {
                    (e.shown_part ? e.shown_part : "") + "]\n     got " + describe(f) + "\n";
     }
     return out;
+}
+
+std::string titlecheck_run_case(const FolderCase &c, const std::string &root, char separator) {
+    CheckOptions options;
+    options.folder = root + separator + c.folder;
+    if (c.script)
+        options.script = root + separator + c.script;
+    Findings findings;
+    if (!titlecheck_run(options, &findings))
+        return "the folder cannot be read: " + options.folder;
+    return titlecheck_mismatch(c, findings);
 }

@@ -23,6 +23,10 @@ struct FolderCase {
 
 const std::vector<FolderCase> &titlecheck_cases();
 
+// Checks the case's folder below root (separator between the parts) and
+// returns titlecheck_mismatch, or why the folder could not be checked.
+std::string titlecheck_run_case(const FolderCase &c, const std::string &root, char separator);
+
 // "" when the findings, info findings aside, are exactly the expected ones,
 // else what differs.
 std::string titlecheck_mismatch(const FolderCase &c, const Findings &findings);

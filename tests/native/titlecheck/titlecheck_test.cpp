@@ -45,13 +45,7 @@ std::string arguments_of(const FolderCase &c) {
 TEST(TitlecheckFolders, EachFolderGivesExactlyItsFindings) {
     for (const FolderCase &c : titlecheck_cases()) {
         SCOPED_TRACE(std::string(c.folder) + (c.script ? std::string(" ") + c.script : ""));
-        CheckOptions options;
-        options.folder = kRoot + "/" + c.folder;
-        if (c.script)
-            options.script = kRoot + "/" + c.script;
-        Findings findings;
-        ASSERT_TRUE(titlecheck_run(options, &findings));
-        EXPECT_EQ(titlecheck_mismatch(c, findings), "");
+        EXPECT_EQ(titlecheck_run_case(c, kRoot, '/'), "");
     }
 }
 

@@ -37,6 +37,6 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
         finding_add(findings, label, 0, FINDING_NOTE,
                     "TITLE_NAME holds quotes or backslashes; the uninstaller receives them "
                     "escaped by the Windows command-line rules, and a standard parser reads the "
-                    "title back exactly",
-                    host_to_utf8(line));
+                    "title back exactly: " +
+                        host_to_utf8(line));
 }

@@ -35,7 +35,7 @@ const std::vector<FolderCase> kCases = {
          {"Start.ini", 5, FINDING_ERROR, "not a file in the data folder VELTANEDATA",
           u8"マニュアルが見つかりません。\n\n  "},
          {"Start.bmp", 0, FINDING_WARNING, "32 bits per pixel", nullptr},
-         {"VeltaneDelete.exe", 0, FINDING_NOTE, "escaped", "/TITLE=\"The \\\"Veltane\\\" Story\""},
+         {"VeltaneDelete.exe", 0, FINDING_NOTE, "\" /TITLE=\"The \\\"Veltane\\\" Story\"", nullptr},
      }},
     {"nosection",
      nullptr,

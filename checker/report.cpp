@@ -17,13 +17,16 @@ const char *colour_of(Severity severity) {
     }
 }
 
-// A player's text may span lines; each goes on its own indented line.
+// A player's text may span lines; each goes on its own indented line, and an
+// empty line stays empty.
 std::string indent_lines(const std::string &text) {
     std::string out;
+    bool line_start = false;
     for (char c : text) {
-        out += c;
-        if (c == '\n')
+        if (line_start && c != '\n')
             out += "      ";
+        out += c;
+        line_start = c == '\n';
     }
     return out;
 }

@@ -15,7 +15,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
-        finding_add(findings, label, 0, FINDING_WARNING,
+        finding_add(findings, label, 0, FINDING_ERROR,
                     std::string(uninstall_program_name) + " is missing or empty in the " +
                         (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
                         ": the Uninstall button does nothing, without a message");
@@ -24,7 +24,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     char line[kCommandLineSize];
     if (!uninstall_compose_command_line(line, sizeof line, folder.program_shown.c_str(),
                                         settings.title_name.c_str())) {
-        finding_add(findings, label, 0, FINDING_WARNING,
+        finding_add(findings, label, 0, FINDING_ERROR,
                     "the uninstaller's command line cannot be composed from the program folder "
                     "and TITLE_NAME (too long, or not well-formed Shift-JIS): the Uninstall "
                     "button does nothing, without a message");

@@ -31,14 +31,15 @@ TEST(Report, JsonStringsAreEscaped) {
 
 TEST(Report, TextLinesWithAndWithoutColour) {
     Findings findings;
-    finding_add(&findings, "dir/Start.ini", 3, FINDING_ERROR, "bad", "one\ntwo");
+    finding_add(&findings, "dir/Start.ini", 3, FINDING_ERROR, "bad", "one\n\ntwo");
     finding_add(&findings, "dir/Start.bmp", 0, FINDING_NOTE, "fine");
     EXPECT_EQ(report_text(findings, false),
-              "dir/Start.ini:3: error: bad\n    player sees: \"one\n      two\"\n"
+              "dir/Start.ini:3: error: bad\n    player sees: \"one\n\n      two\"\n"
               "dir/Start.bmp: note: fine\n");
-    EXPECT_EQ(report_text(findings, true),
-              "dir/Start.ini:3: \033[1;31merror\033[0m: bad\n    player sees: \"one\n      two\"\n"
-              "dir/Start.bmp: \033[1;36mnote\033[0m: fine\n");
+    EXPECT_EQ(
+        report_text(findings, true),
+        "dir/Start.ini:3: \033[1;31merror\033[0m: bad\n    player sees: \"one\n\n      two\"\n"
+        "dir/Start.bmp: \033[1;36mnote\033[0m: fine\n");
     EXPECT_EQ(finding_exit_code(findings), 2);
     findings.erase(findings.begin());
     EXPECT_EQ(finding_exit_code(findings), 0); // notes alone

@@ -26,7 +26,7 @@ const std::vector<FolderCase> kCases = {
           u8"この名前では作成できません。  \n\n　ショートカット名 ： My Title!  "},
          {"game.ico", 0, FINDING_WARNING, "not an icon", nullptr},
          {"Start.bmp", 0, FINDING_WARNING, "Start.bmp not found in the program folder", nullptr},
-         {"VeltaneDelete.exe", 0, FINDING_WARNING, "the Uninstall button does nothing", nullptr},
+         {"VeltaneDelete.exe", 0, FINDING_ERROR, "the Uninstall button does nothing", nullptr},
      }},
     {"datafolder",
      nullptr,

@@ -110,7 +110,7 @@ TEST_F(Variants, EachGivesItsOneFinding) {
          "shows only 4 x 256 pixels"},
         {"exactly the area", "Start.bmp", bitmap(256, 256, 8, 0, 256 * 256), FINDING_INFO, ""},
         {"an empty icon file", "game.ico", "", FINDING_WARNING, "not an icon"},
-        {"an empty uninstaller", "VeltaneDelete.exe", "", FINDING_WARNING,
+        {"an empty uninstaller", "VeltaneDelete.exe", "", FINDING_ERROR,
          "the Uninstall button does nothing"},
     };
     for (const Variant &v : variants) {

@@ -73,6 +73,7 @@ std::vector<ProfileCase> build() {
               "TITLE_NAME=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"      // 日本語
               "\xE3\x82\xBF\xE3\x82\xA4\xE3\x83\x88\xE3\x83\xAB\r\n" // タイトル
               "EXE_NAME=\xF0\x9F\x98\x80.exe\r\n"                    // one emoji
+              "LATIN=Caf\xC3\xA9\r\n"
               "BAD=\xC0\xAF|\xED\xA0\x80|\xE6\x97");
     const std::string sjis_jp_title = "\x93\xFA\x96\x7B\x8C\xEA" + kTitle;
     const std::string utf16 = utf16le(u"[VeltaneStart Initial]\r\nTITLE_NAME=日本語タイトル\r\n");
@@ -143,6 +144,8 @@ std::vector<ProfileCase> build() {
          sjis_jp_title + '\0', 14},
         {"UTF-8: a character outside code page 932 becomes '?' per UTF-16 unit", utf8, S,
          "EXE_NAME", "", 260, BYTES("??.exe\0"), 6},
+        {"UTF-8: best fit of a letter with an accent", utf8, S, "LATIN", "", 260, BYTES("Cafe\0"),
+         4},
         {"UTF-8: ill-formed sequences become '?'", utf8, S, "BAD", "", 260, BYTES("??|??|?\0"), 7},
         {"UTF-16 LE byte-order mark", utf16, S, "TITLE_NAME", "", 260, sjis_jp_title + '\0', 14},
         {"a lead byte takes the newline with it", odd, "S", "D", "", 260,

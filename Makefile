@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: test demo build bench fuzz-long clean format
+.PHONY: test demo build bench fuzz-long clean format preview
 
 test:
 	scripts/test.sh
@@ -10,6 +10,10 @@ demo:
 build:
 	scripts/setup.sh
 	scripts/build-win32.sh
+
+# An install folder's panel as a PNG: make preview DIR=<install folder>
+preview:
+	scripts/preview.sh "$(DIR)"
 
 bench:
 	scripts/bench.sh

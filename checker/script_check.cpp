@@ -7,6 +7,7 @@
 #include "patcher/messages.h"
 #include "patcher/pattern.h"
 #include "patcher/script.h"
+#include "framework/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -193,25 +194,43 @@ class ScriptCheck {
                 host_to_utf8(notice));
     }
 
+    // Blanks at the end of a text: ASCII white space, and the full-width
+    // space, which the line reader takes for a character of the text.
     static size_t trailing_blanks(const std::string &text) {
-        size_t n = 0;
-        while (n < text.size() && strchr(" \t\r\v\f", text[text.size() - 1 - n]))
-            ++n;
-        return n;
+        size_t count = 0; // blanks since the last character that is none
+        for (size_t i = 0; i < text.size();) {
+            const size_t n = text_is_single_byte(static_cast<unsigned char>(text[i])) ? 1 : 2;
+            const std::string c = text.substr(i, n);
+            i += n;
+            if (c == "\x81\x40" || (n == 1 && strchr(" \t\r\v\f", c[0]))) {
+                ++count;
+            } else {
+                count = 0;
+            }
+        }
+        return count;
     }
 
     void record_checks() {
         for (const Record &r : records_) {
             const size_t blanks = trailing_blanks(r.value);
+            const size_t key_blanks = trailing_blanks(r.key);
             if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
                 add(r.line, FINDING_WARNING,
                     "the element text ends in " + std::to_string(blanks) +
                         " blank(s), which are part of the text searched for");
-            else if (r.key[0] != '!' && blanks > 0)
+            if (r.key[0] == '!')
+                continue;
+            if (key_blanks > 0)
+                add(r.line, FINDING_WARNING,
+                    "the text to find ends in " + std::to_string(key_blanks) +
+                        " full-width space(s), which are part of it: only a blank or tab ends "
+                        "the text before \"=\"");
+            if (blanks > 0)
                 add(r.line, FINDING_WARNING,
                     "the replacement ends in " + std::to_string(blanks) +
                         " blank(s), which lexmend writes into the game too");
-            else if (r.key[0] != '!' && !r.has_value)
+            else if (!r.has_value)
                 add(r.line, FINDING_WARNING,
                     "a record without a replacement (nothing after \"=\", or no \" = \" with a "
                     "blank before it): lexmend writes an empty text over \"" +

@@ -43,7 +43,9 @@ std::string read_value(const std::string &ini, const char *key, uint32_t size) {
     const uint32_t n =
         checker_profile_read(ini.c_str(), panel_ini_section, key, "", &buffer[0], size);
     buffer.resize(n < size ? n : 0);
-    return buffer;
+    // A cut inside a two-byte character leaves that byte unwritten: the text
+    // Start gets ends at the first zero.
+    return buffer.c_str();
 }
 
 bool has_section(const std::string &ini) {

@@ -4,6 +4,7 @@
 
 #include "checker/titlecheck.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,13 @@ std::string bitmap(int width, int height, int bits, int compression, size_t pixe
     b[28] = static_cast<char>(bits);
     put32(30, static_cast<uint32_t>(compression));
     return b + std::string(pixels, '\x55');
+}
+
+std::string repeat(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
 }
 
 struct Variant {
@@ -91,6 +99,11 @@ TEST_F(Variants, EachGivesItsOneFinding) {
         // Cut, and still too long for the class name.
         {"title of 260 bytes, cut", "Start.ini", settings(std::string(260, 't')), FINDING_ERROR,
          "TITLE_NAME is 260 bytes long; Start reads only its first 259 bytes", 2},
+        // Cut inside a two-byte character: Start gets the 258 bytes before it,
+        // and the value quoted ends with the 128th whole character.
+        {"title of 130 two-byte characters after two bytes, cut", "Start.ini",
+         settings("VV" + repeat("\x91\xCC", 130)), FINDING_ERROR,
+         "TITLE_NAME is 262 bytes long; Start reads only its first 259 bytes: \"VV"},
         {"title with a backslash at its end", "Start.ini", settings("Veltane\\"), FINDING_NOTE,
          "escaped"},
         {"shortcut name of 63 bytes", "Start.ini", settings("V", std::string(63, 's')),
@@ -125,4 +138,13 @@ TEST_F(Variants, EachGivesItsOneFinding) {
         EXPECT_NE(findings[0].message.find(v.message_part), std::string::npos)
             << findings[0].message;
     }
+    const Variant &split =
+        *std::find_if(std::begin(variants), std::end(variants), [](const Variant &v) {
+            return std::string(v.what).find("after two bytes") != std::string::npos;
+        });
+    const Findings cut = check(split);
+    ASSERT_FALSE(cut.empty());
+    // 128 characters of three UTF-8 bytes each after "VV", then the closing quote.
+    const std::string &message = cut[0].message;
+    EXPECT_EQ(message.substr(message.find("\"VV")), "\"VV" + repeat(u8"体", 128) + "\"");
 }

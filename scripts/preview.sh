@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Shows an install folder's panel under Wine as a Japanese Windows would, and
 # saves it with its caption as build/preview/panel.png.
-#   scripts/preview.sh [--tree <build tree>] <install folder>
+#   scripts/preview.sh [--tree <build tree>] [--no-check] <install folder>
 # The folder itself is not touched: it is copied to build/preview/install and
 # Start.exe runs there (the folder's own, else the one built here). The panel
 # opens in a Wine virtual desktop, so that Wine draws the caption: on the
 # user's display when DISPLAY is set (it stays until closed), otherwise on a
 # private Xvfb display (closed once captured). Message boxes shown before the
 # panel are saved as box-N.png and closed with their button.
-# With --tree the programs of that tree are used and nothing is built.
+# With --tree the programs of that tree are used and nothing is built. Before
+# the panel, titlecheck reports what it finds in the folder (not with
+# --no-check).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 tree=""
-if [ "${1:-}" = "--tree" ]; then
-  tree="${2:?build tree}"
-  shift 2
-fi
+check=1
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --tree) tree="${2:?build tree}"; shift 2 ;;
+    --no-check) check=0; shift ;;
+    *) break ;;
+  esac
+done
 dir="${1:-}"
 if [ -z "$dir" ] || [ ! -d "$dir" ]; then
   echo "usage: make preview DIR=<install folder>   (not a folder: '${dir}')" >&2
@@ -61,6 +67,13 @@ else
   cp "$tree/bin/Start.exe" "$install/Start.exe"
 fi
 
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+if [ "$check" = 1 ]; then
+  echo "preview: titlecheck of $dir"
+  "$VS_WINE" "$tree/bin/titlecheck.exe" --no-color "$(winpath "$dir")" </dev/null |
+    sed 's/^/   /' || true
+fi
+
 probe="$out/preview_probe.exe"
 if [ ! -f "$probe" ] || [ scripts/preview_probe.cpp -nt "$probe" ]; then
   LC_ALL=C "$VS_TEST_ARCH-w64-mingw32-g++" -std=c++17 -O2 -Wall -Wextra -static -mwindows \
@@ -68,7 +81,6 @@ if [ ! -f "$probe" ] || [ scripts/preview_probe.cpp -nt "$probe" ]; then
 fi
 
 rm -f "$out"/panel.png "$out"/panel.bmp "$out"/box-*.png "$out"/box-*.bmp "$out"/report.txt
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 keep=0
 [ -n "${DISPLAY:-}" ] && keep=1
 # explorer's virtual desktop closes with the last program in it.

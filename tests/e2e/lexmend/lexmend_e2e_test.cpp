@@ -385,7 +385,7 @@ TEST(LexmendSampleGame, MenusComeOutPatched) {
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(log, "before lexmend:\n"
                    "  はじめから | つづきから | おまけ | おわる\n"
-                   "  音量 | 文字の速さ | 画面モード | もどる\n"
+                   "  音量設定 | 文字の速さ | 画面モード | もどる\n"
                    "after lexmend:\n"
                    "  New Game | Continue | Extras | Quit\n"
                    "  Volume | Text speed | Display | Back\n"

@@ -28,9 +28,19 @@ std::string pieces_of(const std::string &line) {
 
 } // namespace
 
-int script_line_at(const std::vector<uint8_t> &bytes, long offset) {
-    const size_t end = offset > 0 ? std::min(static_cast<size_t>(offset) - 1, bytes.size()) : 0;
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
+std::vector<size_t> script_line_feeds(const std::vector<uint8_t> &bytes) {
+    std::vector<size_t> feeds;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n')
+            feeds.push_back(i);
+    return feeds;
+}
+
+int script_line_at(const std::vector<size_t> &line_feeds, long offset) {
+    // The line feeds before the last byte read; that byte may be the line's own.
+    const size_t last = offset > 0 ? static_cast<size_t>(offset) - 1 : 0;
+    return 1 + static_cast<int>(std::lower_bound(line_feeds.begin(), line_feeds.end(), last) -
+                                line_feeds.begin());
 }
 
 std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes) {
@@ -77,7 +87,8 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
                                       [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });
         if (more)
-            out.push_back({script_line_at(bytes, static_cast<long>(stop) + 1), FINDING_WARNING,
+            out.push_back({script_line_at(script_line_feeds(bytes), static_cast<long>(stop) + 1),
+                           FINDING_WARNING,
                            "a Ctrl-Z byte (0x1A) ends the reading here: everything after it is "
                            "never applied",
                            ""});

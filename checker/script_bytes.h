@@ -17,6 +17,9 @@ struct ScriptByteFinding {
 
 std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes);
 
+// Offsets of the line feeds in the file, in order.
+std::vector<size_t> script_line_feeds(const std::vector<uint8_t> &bytes);
+
 // The 1-based line of the text the reader has just read, given the file
 // position after it.
-int script_line_at(const std::vector<uint8_t> &bytes, long offset);
+int script_line_at(const std::vector<size_t> &line_feeds, long offset);

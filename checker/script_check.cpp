@@ -34,6 +34,7 @@ class ScriptCheck {
             add(0, FINDING_ERROR, "cannot read the script");
             return;
         }
+        line_feeds_ = script_line_feeds(bytes_);
         for (const ScriptByteFinding &f : script_byte_findings(bytes_))
             add(f.line, f.severity, f.message, host_to_utf8(f.shown));
         read_records();
@@ -50,7 +51,7 @@ class ScriptCheck {
         finding_add(findings_, label_, line, severity, message, shown);
     }
 
-    int line_at(long offset) const { return script_line_at(bytes_, offset); }
+    int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
 
     // The reader's own view of the lines, and every record's key laid out in
     // the element the recorder hands out, so that each record of an applied
@@ -242,6 +243,7 @@ class ScriptCheck {
     Findings *findings_;
     size_t first_ = findings_ ? findings_->size() : 0;
     std::vector<uint8_t> bytes_;
+    std::vector<size_t> line_feeds_;
     std::vector<Record> records_;
     std::string element_;
     std::vector<int> reported_;

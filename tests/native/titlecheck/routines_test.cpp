@@ -53,5 +53,5 @@ TEST(ScriptBytes, LineOfAReadPosition) {
         int line;
     } cases[] = {{0, 1}, {2, 1}, {5, 2}, {6, 3}, {7, 4}, {100, 4}};
     for (const Case &c : cases)
-        EXPECT_EQ(script_line_at(bytes, c.offset), c.line) << c.offset;
+        EXPECT_EQ(script_line_at(script_line_feeds(bytes), c.offset), c.line) << c.offset;
 }

@@ -58,6 +58,9 @@ if [ ! -f "$fonts_marker" ]; then
     echo "wine: the font mapping could not be imported" >&2
     exit 1
   }
+  # The server regedit started must be gone before anyone starts a
+  # persistent one (the test run does, and refuses a second server).
+  wineserver -w || true
   # Without Wine's fonts the step is not done yet: set-up may install them later.
   if [ -d "$wine_font_dir" ]; then touch "$fonts_marker"; fi
 fi

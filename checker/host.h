@@ -12,8 +12,8 @@
 // The path of name (Shift-JIS, as a setting holds it) inside folder.
 std::string host_join(const std::string &folder, const std::string &name);
 
-// The path as Start composes it for a message: "<folder>\<name>" in Shift-JIS.
-std::string host_display_path(const std::string &folder, const std::string &name);
+// A folder's path as Start would name it in a message: in Shift-JIS.
+std::string host_shown_path(const std::string &path);
 
 // 0 missing, 1 file, 2 folder.
 int host_probe(const std::string &path);

@@ -1,4 +1,5 @@
 #include "checker/host.h"
+#include "checker/sjis.h"
 
 #include <dirent.h>
 #include <iconv.h>
@@ -7,10 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool is_lead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 // Converts with iconv; false when any byte cannot be converted.
 bool convert(const char *to, const char *from, const std::string &in, std::string *out) {
@@ -37,7 +34,7 @@ std::vector<std::string> split_name(const std::string &name) {
     std::vector<std::string> parts(1);
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (is_lead(c) && i + 1 < name.size()) {
+        if (sjis_is_lead(c) && i + 1 < name.size()) {
             parts.back() += name.substr(i, 2);
             ++i;
         } else if (c == '\\' || c == '/') {
@@ -86,11 +83,9 @@ std::string host_join(const std::string &folder, const std::string &name) {
     return path;
 }
 
-std::string host_display_path(const std::string &folder, const std::string &name) {
+std::string host_shown_path(const std::string &path) {
     std::string sjis;
-    if (!convert("CP932", "UTF-8", folder, &sjis))
-        sjis = folder;
-    return sjis + "\\" + name;
+    return convert("CP932", "UTF-8", path, &sjis) ? sjis : path;
 }
 
 int host_probe(const std::string &path) {
@@ -104,7 +99,7 @@ std::string host_to_utf8(const std::string &sjis) {
     std::string out;
     for (size_t i = 0; i < sjis.size();) {
         const unsigned char c = static_cast<unsigned char>(sjis[i]);
-        const size_t n = is_lead(c) && i + 1 < sjis.size() ? 2 : 1;
+        const size_t n = sjis_is_lead(c) && i + 1 < sjis.size() ? 2 : 1;
         std::string piece;
         if (c < 0x80)
             piece = sjis.substr(i, 1);

@@ -10,8 +10,8 @@ std::string host_join(const std::string &folder, const std::string &name) {
     return folder + "\\" + name;
 }
 
-std::string host_display_path(const std::string &folder, const std::string &name) {
-    return folder + "\\" + name;
+std::string host_shown_path(const std::string &path) {
+    return path;
 }
 
 int host_probe(const std::string &path) {

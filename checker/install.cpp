@@ -10,14 +10,17 @@ bool install_open(const std::string &path, InstallFolder *folder) {
     while (program.size() > 1 && (program.back() == '/' || program.back() == '\\'))
         program.pop_back();
     folder->program = program;
-    folder->program_shown = host_display_path(program, "");
-    folder->program_shown.pop_back(); // the separator host_display_path added
+    folder->program_shown = host_shown_path(program);
     const std::string data = host_join(program, panel_data_folder);
     folder->has_data_folder = host_probe(data) == 2;
     folder->data = folder->has_data_folder ? data : program;
-    folder->data_shown = folder->has_data_folder ? host_display_path(program, panel_data_folder)
+    folder->data_shown = folder->has_data_folder ? folder->program_shown + "\\" + panel_data_folder
                                                  : folder->program_shown;
     return true;
+}
+
+const char *install_data_folder_name(const InstallFolder &folder) {
+    return folder.has_data_folder ? "the data folder VELTANEDATA" : "the program folder";
 }
 
 std::string install_label(const std::string &host_path) {

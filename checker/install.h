@@ -14,5 +14,9 @@ struct InstallFolder {
 // False when path is not a folder.
 bool install_open(const std::string &path, InstallFolder *folder);
 
+// The folder settings and files come from, as findings name it: "the data
+// folder VELTANEDATA" or "the program folder".
+const char *install_data_folder_name(const InstallFolder &folder);
+
 // How a file of the folder is named in findings (UTF-8).
 std::string install_label(const std::string &host_path);

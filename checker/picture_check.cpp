@@ -7,9 +7,6 @@
 
 namespace {
 
-// The panel draws Start.bmp at its own scale into this area.
-constexpr int32_t kAreaSide = 256;
-
 std::string why_not_drawn(const DibReader &reader) {
     DibLayout layout;
     if (!dib_read_headers(&reader, &layout))
@@ -34,8 +31,7 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes)) {
         finding_add(findings, label, 0, FINDING_WARNING,
-                    std::string("Start.bmp not found in the ") +
-                        (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                    std::string("Start.bmp not found in ") + install_data_folder_name(folder) +
                         ": the panel's picture area stays empty");
         return;
     }
@@ -46,8 +42,8 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
                     "Start.bmp draws nothing: " + why_not_drawn(reader));
         return;
     }
-    const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, kAreaSide, kAreaSide,
-                                           DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
+    const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, PANEL_IMAGE_SIDE,
+                                           PANEL_IMAGE_SIDE, DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
     if (plan.width == layout.width && plan.height == layout.height) {
         finding_add(findings, label, 0, FINDING_INFO,
                     "Start.bmp is " + std::to_string(layout.width) + " x " +

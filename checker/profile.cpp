@@ -20,6 +20,7 @@ struct Span {
 struct Entry {
     Span name, value;
     bool has_value = false;
+    int line = 0; // 1-based, counted in line feeds as an editor shows them
 };
 
 struct Section {
@@ -249,13 +250,16 @@ Span add_caller_text(Text &t, const char *s) {
 std::vector<Section> parse(const Text &t) {
     std::vector<Section> sections(1); // lines before the first header
     const size_t n = t.bytes.size();
+    int line_number = 1;
     for (size_t i = 0; i < n;) {
         const size_t start = i;
         while (i < n && t.bytes[i] != '\n' && t.bytes[i] != '\r') {
             i++;
         }
         const Span line = trim(t, {start, i - start});
+        const int number = line_number;
         if (i < n) {
+            line_number += t.bytes[i] == '\n';
             i++;
         }
         if (!line.len) {
@@ -276,6 +280,7 @@ std::vector<Section> parse(const Text &t) {
         }
         Entry entry;
         entry.name = line;
+        entry.line = number;
         for (size_t j = line.pos; j < end; j += t.unit_len(j)) {
             if (t.bytes[j] == '=') {
                 entry.name = trim_right(t, {line.pos, j - line.pos});
@@ -343,6 +348,21 @@ const Section *find_section(const Text &t, const std::vector<Section> &sections,
     for (const Section &s : sections) {
         if (same_name(t, t.cstr(s.name), name)) {
             return &s;
+        }
+    }
+    return nullptr;
+}
+
+// The entry a lookup of key in section reads, or none.
+const Entry *find_entry(Text &t, const std::vector<Section> &sections, const char *section,
+                        const char *key) {
+    const Span section_name = trim(t, add_caller_text(t, section));
+    const Span key_name = trim(t, add_caller_text(t, key));
+    if (const Section *s = find_section(t, sections, section_name)) {
+        for (const Entry &e : s->entries) {
+            if (same_name(t, t.cstr(e.name), key_name)) {
+                return &e;
+            }
         }
     }
     return nullptr;
@@ -444,18 +464,23 @@ uint32_t profile_get_string(const char *bytes, size_t size, const char *section,
             w = copy_entry(t, fallback, out_size);
         }
     } else {
-        const Span section_name = trim(t, add_caller_text(t, section));
-        const Span key_name = trim(t, add_caller_text(t, key));
-        const Entry *found = nullptr;
-        if (const Section *s = find_section(t, sections, section_name)) {
-            for (const Entry &e : s->entries) {
-                if (same_name(t, t.cstr(e.name), key_name)) {
-                    found = &e;
-                    break;
-                }
-            }
-        }
+        const Entry *found = find_entry(t, sections, section, key);
         w = copy_entry(t, found && found->has_value ? found->value : fallback, out_size);
     }
     return to_caller(w, out, out_size);
+}
+
+int profile_key_line(const char *bytes, size_t size, const char *section, const char *key) {
+    Text t;
+    decode_file(t.bytes, reinterpret_cast<const unsigned char *>(bytes), bytes ? size : 0);
+    const std::vector<Section> sections = parse(t);
+    const Entry *found = find_entry(t, sections, section, key);
+    return found ? found->line : 0;
+}
+
+bool profile_has_section(const char *bytes, size_t size, const char *section) {
+    Text t;
+    decode_file(t.bytes, reinterpret_cast<const unsigned char *>(bytes), bytes ? size : 0);
+    const std::vector<Section> sections = parse(t);
+    return find_section(t, sections, trim(t, add_caller_text(t, section))) != nullptr;
 }

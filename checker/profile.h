@@ -26,6 +26,13 @@
 uint32_t profile_get_string(const char *bytes, size_t size, const char *section, const char *key,
                             const char *def, char *out, uint32_t out_size);
 
+// The 1-based line (counted in line feeds) of the entry that a lookup of key in section
+// reads, whether or not it has a value; 0 when the lookup finds none.
+int profile_key_line(const char *bytes, size_t size, const char *section, const char *key);
+
+// Whether the file has a section of that name, as a lookup finds it.
+bool profile_has_section(const char *bytes, size_t size, const char *section);
+
 // Seam: the code page 932 bytes of one UTF-16 code unit (not a surrogate, at least 0x80),
 // written to out; returns their count (1 or 2), 0 when the code page has no such character.
 // Natively in profile_convert_posix.cpp, for Windows in profile_convert_win32.cpp.

@@ -1,5 +1,7 @@
 #include "checker/profile_cp932.h"
 
+#include "checker/sjis.h"
+
 #include <cstdint>
 
 namespace {
@@ -133,7 +135,7 @@ const Cp932Remap cp932_remaps[] = {
 } // namespace
 
 bool profile_cp932_is_lead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return sjis_is_lead(b);
 }
 
 void profile_cp932_pair(unsigned char lead, unsigned char trail, unsigned char out[2]) {

@@ -43,7 +43,8 @@ int script_line_at(const std::vector<size_t> &line_feeds, long offset) {
                                 line_feeds.begin());
 }
 
-std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes) {
+std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes,
+                                                    const std::vector<size_t> &line_feeds) {
     std::vector<ScriptByteFinding> out;
     const size_t stop = std::find(bytes.begin(), bytes.end(), kEndOfFile) - bytes.begin();
     int number = 0;
@@ -87,8 +88,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
                                       [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });
         if (more)
-            out.push_back({script_line_at(script_line_feeds(bytes), static_cast<long>(stop) + 1),
-                           FINDING_WARNING,
+            out.push_back({script_line_at(line_feeds, static_cast<long>(stop) + 1), FINDING_WARNING,
                            "a Ctrl-Z byte (0x1A) ends the reading here: everything after it is "
                            "never applied",
                            ""});

@@ -15,7 +15,9 @@ struct ScriptByteFinding {
     std::string shown;   // Shift-JIS, or ""
 };
 
-std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes);
+// line_feeds: script_line_feeds of the same bytes.
+std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes,
+                                                    const std::vector<size_t> &line_feeds);
 
 // Offsets of the line feeds in the file, in order.
 std::vector<size_t> script_line_feeds(const std::vector<uint8_t> &bytes);

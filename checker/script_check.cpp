@@ -30,17 +30,21 @@ class ScriptCheck {
         : path_(path), label_(label), findings_(findings) {}
 
     void run() {
-        if (!host_read_file(path_, &bytes_)) {
+        file_ = fopen(path_.c_str(), "rb");
+        if (!file_ || !host_read_file(path_, &bytes_)) {
+            if (file_)
+                fclose(file_);
             add(0, FINDING_ERROR, "cannot read the script");
             return;
         }
         line_feeds_ = script_line_feeds(bytes_);
-        for (const ScriptByteFinding &f : script_byte_findings(bytes_))
+        for (const ScriptByteFinding &f : script_byte_findings(bytes_, line_feeds_))
             add(f.line, f.severity, f.message, host_to_utf8(f.shown));
         read_records();
         applied_run();
         hand_run();
         record_checks();
+        fclose(file_);
         std::stable_sort(findings_->begin() + first_, findings_->end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
     }
@@ -57,33 +61,27 @@ class ScriptCheck {
     // the element the recorder hands out, so that each record of an applied
     // block finds its text.
     void read_records() {
-        FILE *file = fopen(path_.c_str(), "rb");
-        if (!file)
-            return;
         char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
         int fields;
-        while ((fields = script_read_record(file, key, value)) != 0) {
+        while ((fields = script_read_record(file_, key, value)) != 0) {
             records_.push_back(
-                Record{line_at(ftell(file)), key, fields == 2 ? value : "", fields == 2});
+                Record{line_at(ftell(file_)), key, fields == 2 ? value : "", fields == 2});
             if (key[0] != '!')
                 element_ += std::string(key) + '\0';
         }
-        fclose(file);
+        g_recorder.element = element_;
     }
 
-    // Runs the reader over the file as lexmend does; returns the reader's
-    // result, or -1 when it ended the process.
+    // Runs the reader over the file from its start as lexmend does; returns
+    // the reader's result, or -1 when it ended the process.
     int run_reader(GameProcess process, bool dry_run) {
-        g_recorder.file = fopen(path_.c_str(), "rb");
-        g_recorder.element = element_;
+        rewind(file_);
+        g_recorder.file = file_;
         g_recorder.events.clear();
         game_display_name = "the game";
-        if (!g_recorder.file)
-            return 0;
         int result = -1;
         if (setjmp(g_recorder.exit_jump) == 0)
-            result = script_run_file(g_recorder.file, process, dry_run);
-        fclose(g_recorder.file);
+            result = script_run_file(file_, process, dry_run);
         g_recorder.file = nullptr;
         pattern_release();
         return result;
@@ -241,6 +239,7 @@ class ScriptCheck {
 
     std::string path_, label_;
     Findings *findings_;
+    FILE *file_ = nullptr; // every pass of the reader reads it from its start
     size_t first_ = findings_ ? findings_->size() : 0;
     std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;

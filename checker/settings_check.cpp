@@ -2,14 +2,16 @@
 
 #include "checker/host.h"
 #include "checker/icon.h"
-#include "checker/ini_lines.h"
+#include "checker/profile.h"
 #include "checker/profile_source.h"
 #include "checker/sjis.h"
+#include "framework/files.h"
 #include "framework/format.h"
 #include "framework/globals.h"
 #include "framework/text.h"
 #include "launcher/app.h"
 #include "launcher/panel.h"
+#include "launcher/settings.h"
 #include "launcher/shortcut.h"
 
 #include <cstring>
@@ -18,8 +20,9 @@ namespace {
 
 const char kLauncherName[] = "Start.exe";
 const char kSettingsName[] = "Start.ini";
-// Start reads every value into 260 bytes; a longer one is read whole here.
-constexpr uint32_t kValueSize = 260;
+// Start reads every value into SETTING_SIZE bytes; a longer one is read
+// whole here.
+constexpr uint32_t kValueSize = SETTING_SIZE;
 constexpr uint32_t kFullSize = 65536;
 // Window class names longer than this are refused by the system.
 constexpr size_t kClassNameLimit = 255;
@@ -48,18 +51,6 @@ std::string read_value(const std::string &ini, const char *key, uint32_t size) {
     return buffer.c_str();
 }
 
-bool has_section(const std::string &ini) {
-    std::string list(kFullSize, '\0');
-    checker_profile_read(ini.c_str(), nullptr, nullptr, "", &list[0], kFullSize);
-    for (size_t at = 0; at < list.size() && list[at] != '\0';) {
-        const std::string name = list.c_str() + at;
-        if (ini_same_name(name, panel_ini_section))
-            return true;
-        at += name.size() + 1;
-    }
-    return false;
-}
-
 // A box text of the panel composed as the panel composes it.
 std::string compose(const char *format, const std::string &dir, const std::string &name) {
     char text[PANEL_MESSAGE_SIZE];
@@ -76,7 +67,7 @@ std::string quoted(const std::string &sjis) {
 // missing.
 bool file_present(const std::string &host_dir, const std::string &shown_dir,
                   const std::string &name) {
-    if (shown_dir.size() + 1 + name.size() >= 260)
+    if (shown_dir.size() + 1 + name.size() >= PATH_SIZE)
         return false;
     return host_probe(host_join(host_dir, name)) == 1;
 }
@@ -110,18 +101,22 @@ class SettingsCheck {
         finding_add(findings_, file, line, severity, message, host_to_utf8(shown_sjis));
     }
 
-    int line_of(const char *key) const { return ini_key_line(ini_bytes_, panel_ini_section, key); }
+    // Where the key stands, found by the same rules that read it.
+    int line_of(const char *key) const {
+        return profile_key_line(reinterpret_cast<const char *>(ini_bytes_.data()),
+                                ini_bytes_.size(), panel_ini_section, key);
+    }
 
     void read_settings() {
         if (host_probe(ini_) != 1) {
             add(label_, 0, FINDING_ERROR,
-                std::string("Start.ini not found in the ") +
-                    (folder_.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                std::string("Start.ini not found in ") + install_data_folder_name(folder_) +
                     ": every setting reads as empty");
             return;
         }
         host_read_file(ini_, &ini_bytes_);
-        if (!has_section(ini_)) {
+        if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
+                                 ini_bytes_.size(), panel_ini_section)) {
             add(label_, 0, FINDING_ERROR,
                 std::string("section [") + panel_ini_section +
                     "] not found: every setting reads as empty");
@@ -155,9 +150,7 @@ class SettingsCheck {
         const std::string &shown_dir = in_program ? folder_.program_shown : folder_.data_shown;
         if (file_present(host_dir, shown_dir, name))
             return;
-        const char *where = in_program                ? "the program folder"
-                            : folder_.has_data_folder ? "the data folder VELTANEDATA"
-                                                      : "the program folder";
+        const char *where = in_program ? "the program folder" : install_data_folder_name(folder_);
         add(label_, line_of(key), FINDING_ERROR,
             std::string(key) + " names the " + what + " " + quoted(name) +
                 ", which is not a file in " + where + " (" +

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-namespace {
-
-bool is_lead(unsigned char b) {
+bool sjis_is_lead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+
+namespace {
 
 bool is_trail(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -23,7 +23,7 @@ size_t sjis_first_invalid(const std::string &text) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         if (is_single(b))
             continue;
-        if (is_lead(b) && i + 1 < text.size() &&
+        if (sjis_is_lead(b) && i + 1 < text.size() &&
             is_trail(static_cast<unsigned char>(text[i + 1]))) {
             ++i;
             continue;

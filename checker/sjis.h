@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+bool sjis_is_lead(unsigned char b);
+
 // Offset of the first byte that breaks the rule, or std::string::npos.
 size_t sjis_first_invalid(const std::string &text);
 

@@ -2,13 +2,6 @@
 #include "checker/settings_check.h"
 #include "launcher/uninstall.h"
 
-namespace {
-
-// The hand-off composes the uninstaller's command line into this many bytes.
-constexpr int kCommandLineSize = 2048;
-
-} // namespace
-
 void uninstaller_check(const InstallFolder &folder, const CheckedSettings &settings,
                        Findings *findings) {
     const std::string path = host_join(folder.data, uninstall_program_name);
@@ -16,12 +9,12 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
         finding_add(findings, label, 0, FINDING_ERROR,
-                    std::string(uninstall_program_name) + " is missing or empty in the " +
-                        (folder.has_data_folder ? "data folder VELTANEDATA" : "program folder") +
+                    std::string(uninstall_program_name) + " is missing or empty in " +
+                        install_data_folder_name(folder) +
                         ": the Uninstall button does nothing, without a message");
         return;
     }
-    char line[kCommandLineSize];
+    char line[UNINSTALL_COMMAND_LINE_SIZE];
     if (!uninstall_compose_command_line(line, sizeof line, folder.program_shown.c_str(),
                                         settings.title_name.c_str())) {
         finding_add(findings, label, 0, FINDING_ERROR,

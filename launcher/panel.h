@@ -23,6 +23,10 @@ extern const char panel_start_info_text[];
 
 enum { PANEL_MESSAGE_SIZE = 2048, PANEL_SWITCH_COPY_SIZE = 1024 };
 
+// The start picture's area: a square of this side, this far below the top of
+// the client area and centred across it.
+enum { PANEL_IMAGE_SIDE = 256, PANEL_IMAGE_TOP = 8 };
+
 // Sets and returns g_panel.start_switch: 1 when "/START" occurs in
 // g_app.command_line in any letter case, also inside a longer word, but not
 // where its slash is the second byte of a two-byte character.

@@ -156,8 +156,9 @@ void panel_on_paint() {
     HDC dc = BeginPaint(panel, &paint);
     RECT client;
     GetClientRect(panel, &client);
-    int x = (client.right - client.left - 256) / 2;
-    dib_draw(&g_panel.panel_image, dc, x, 8, 256, 256, 0, 0);
+    int x = (client.right - client.left - PANEL_IMAGE_SIDE) / 2;
+    dib_draw(&g_panel.panel_image, dc, x, PANEL_IMAGE_TOP, PANEL_IMAGE_SIDE, PANEL_IMAGE_SIDE, 0,
+             0);
     EndPaint(panel, &paint);
 }
 

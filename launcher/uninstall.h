@@ -10,6 +10,9 @@ int uninstall_hand_off();
 // The uninstaller's file name, in the data folder and in the Temp copy.
 extern const char uninstall_program_name[];
 
+// Bytes the hand-off composes the copy's command line into.
+enum { UNINSTALL_COMMAND_LINE_SIZE = 2048 };
+
 // Composes /PATH="dir" /TITLE="title" for the started copy. Both values are
 // escaped so that a CommandLineToArgvW parser reads back exactly the two texts:
 // a '"' becomes \" and backslashes right before a quote (the closing one too)

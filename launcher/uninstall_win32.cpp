@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { WINDOWS_DIR_SIZE = 2048, COMMAND_LINE_SIZE = 2048 };
+enum { WINDOWS_DIR_SIZE = 2048 };
 
 bool windows_directory(char *dir) {
     const UINT n = GetWindowsDirectoryA(dir, WINDOWS_DIR_SIZE);
@@ -24,7 +24,8 @@ void uninstall_remove_stale_copy() {
     if (!windows_directory(windows_dir))
         return;
     char stale[PATH_SIZE];
-    if (text_format_bounded(stale, PATH_SIZE, "%s\\Temp\\%s", windows_dir, uninstall_program_name) < 0)
+    if (text_format_bounded(stale, PATH_SIZE, "%s\\Temp\\%s", windows_dir, uninstall_program_name) <
+        0)
         return;
     if (file_probe(stale, -1, -1) == 1) {
         file_set_readonly(stale, -1, -1, 0);
@@ -46,7 +47,8 @@ int uninstall_hand_off() {
 
     char source[PATH_SIZE];
     char copy[PATH_SIZE];
-    if (text_format_bounded(source, PATH_SIZE, "%s\\%s", g_app.slots[0], uninstall_program_name) < 0 ||
+    if (text_format_bounded(source, PATH_SIZE, "%s\\%s", g_app.slots[0], uninstall_program_name) <
+            0 ||
         text_format_bounded(copy, PATH_SIZE, "%s\\%s", temp, uninstall_program_name) < 0)
         return 1;
 
@@ -61,8 +63,8 @@ int uninstall_hand_off() {
     if (file_probe(copy, -1, -1) != 1)
         return 1;
 
-    char command_line[COMMAND_LINE_SIZE];
-    if (!uninstall_compose_command_line(command_line, COMMAND_LINE_SIZE, g_app.slots[2],
+    char command_line[UNINSTALL_COMMAND_LINE_SIZE];
+    if (!uninstall_compose_command_line(command_line, UNINSTALL_COMMAND_LINE_SIZE, g_app.slots[2],
                                         g_settings.title_name))
         return 1;
     shell_open_in(nullptr, temp, uninstall_program_name, command_line);

@@ -170,7 +170,6 @@ class ScriptCheck {
     // game in its notice.
     void hand_run() {
         run_reader(nullptr, true);
-        bool named = false;
         for (const ScriptEvent &e : g_recorder.events) {
             if (e.kind != EVENT_REPORT)
                 continue;
@@ -182,14 +181,25 @@ class ScriptCheck {
                 "line shows an error before its notice; put the !GAME line first",
                 host_to_utf8(error_box(e.text)));
         }
-        for (const Record &r : records_)
-            named = named || r.key == "!GAME";
+        // The hand-started reader names the game only when it reaches a
+        // !GAME line; one inside a passed-over block is never reached.
+        static const char *const kUnnamed = "the game";
+        if (strcmp(game_display_name, kUnnamed) != 0)
+            return;
         char notice[SCRIPT_LINE_SIZE + NOTICE_EXTRA];
-        if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, game_display_name))
+        if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, kUnnamed))
             notice[0] = '\0';
-        if (!named)
+        const auto game = std::find_if(records_.begin(), records_.end(),
+                                       [](const Record &r) { return r.key == "!GAME"; });
+        if (game == records_.end())
             add(0, FINDING_WARNING,
                 "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
+                host_to_utf8(notice));
+        else if (game->value != kUnnamed)
+            add(game->line, FINDING_WARNING,
+                "started by hand, lexmend never reaches this !GAME line: it stands in a block "
+                "whose element is not found and that has no !END before it, so the notice names "
+                "the game \"the game\"",
                 host_to_utf8(notice));
     }
 

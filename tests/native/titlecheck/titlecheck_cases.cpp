@@ -101,6 +101,17 @@ const std::vector<FolderCase> kCases = {
           "Error: data outside block in lexmend.dat."},
          {"outside_block.dat", 3, FINDING_WARNING, "stopped reading at line 2", nullptr},
      }},
+    // Started by hand, the block's element is missing and the reader passes
+    // over everything up to an !END that never comes, the !GAME line too.
+    {"clean",
+     "scripts/game_in_block.dat",
+     1,
+     {
+         {"game_in_block.dat", 1, FINDING_WARNING, "started by hand, lexmend finds no game",
+          "Error: unable to find UI element."},
+         {"game_in_block.dat", 3, FINDING_WARNING, "never reaches this !GAME line",
+          "To play the game, please launch the game normally."},
+     }},
 };
 
 bool ends_with_name(const std::string &path, const std::string &name) {

@@ -1,8 +1,12 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: test demo build bench fuzz-long clean format preview
+.PHONY: test test-i686 demo build bench fuzz-long clean format preview
 
 test:
 	scripts/test.sh
+
+# The i686 Windows and end-to-end tests alone (in the guest): ARGS go to ctest.
+test-i686:
+	scripts/test-i686.sh $(ARGS)
 
 demo:
 	scripts/demo.sh

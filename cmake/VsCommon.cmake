@@ -57,6 +57,8 @@ function(vs_enable_gtest)
   endif()
 endfunction()
 
+set(VS_TIME_FACTOR 1 CACHE STRING "How much slower the machine that runs this tree's tests is")
+
 # One ctest test per test program: a Wine start costs time.
 #   vs_add_test(NAME name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
 function(vs_add_test)
@@ -72,6 +74,9 @@ function(vs_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # A tree whose tests run on a slower machine (the i686 guest) is configured
+  # with that machine's factor; the programs' own waits read it at run time.
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${VS_TIME_FACTOR}")
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 

@@ -8,8 +8,14 @@ cd "$root"
 . scripts/wine-env.sh
 # Build messages stay in English; only Wine needs the Japanese locale.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Where this machine cannot run them, the i686 tests run in the emulated guest.
+factor=1
+if [ "$VS_TEST_ARCH" = x86_64 ]; then
+  . scripts/guest/guest-env.sh
+  factor="$VS_GUEST_TIME_FACTOR"
+fi
 cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-      -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+      -DCMAKE_BUILD_TYPE=MinSizeRel -DVS_TIME_FACTOR="$factor" >/dev/null
 cmake --build build/win32 -j"$(nproc)" >&2
 if [ "$VS_TEST_ARCH" = x86_64 ]; then
   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \

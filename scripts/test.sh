@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: set-up, native core tests, fuzz smoke runs, Windows and
-# end-to-end tests under Wine. Ends with ctest's summary of the last layer.
+# end-to-end tests under Wine (the x86_64 build here where this machine runs
+# no 32-bit code, and the shipped i686 build in the emulated guest). Ends with
+# ctest's summary of the last layer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -26,29 +28,17 @@ run_layer "fuzz smoke runs" build/fuzz
 
 wintree="$(scripts/build-win32.sh)"
 
-# One X server and one persistent wineserver for the whole Windows run.
-. scripts/wine-env.sh
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
-  done
-  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$disp"
-  sleep 1
+echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
+scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
+
+# The shipped i686 programs and their tests, where this machine cannot run
+# them itself: in the emulated 32-bit guest (its image is made once per recipe).
+if [ "$wintree" != build/win32 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ]; then
+  echo "== Windows and end-to-end tests (Wine, i686 in the emulated guest, build/win32)"
+  started=$SECONDS
+  scripts/guest/run.sh -- scripts/wine-tests.sh build/win32 ${VS_CTEST_ARGS:-} || status=1
+  echo "== the i686 guest took $((SECONDS - started)) s (image included when it was made)"
 fi
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-}
-trap cleanup EXIT
-scripts/wine-prefix.sh
-wineserver -p
-# Start Wine's own services now, detached from ctest's output pipes: a service
-# started by the first test would hold the pipe open and stall ctest.
-"$VS_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
-run_layer "Windows and end-to-end tests (Wine, $VS_TEST_ARCH)" "$wintree"
 
 if [ "$status" -ne 0 ]; then
   echo "test run: FAILED"

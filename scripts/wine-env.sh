@@ -1,6 +1,7 @@
-# Sourced: the private Wine environment of this checkout (prefix build/wine).
+# Sourced: the private Wine environment of this checkout (prefix build/wine,
+# or VS_WINEPREFIX: the i686 guest keeps its prefix on its own disk).
 _vs_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export WINEPREFIX="$_vs_root/build/wine"
+export WINEPREFIX="${VS_WINEPREFIX:-$_vs_root/build/wine}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Code page 932 for the programs' Shift-JIS texts; LANG alone is not enough.

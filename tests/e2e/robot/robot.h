@@ -22,6 +22,12 @@
 // Default time limit of the waits, in milliseconds.
 constexpr DWORD kRobotWait = 5000;
 
+// The time limit `ms` as this machine needs it: `ms` times the factor in the
+// environment variable VS_TIME_FACTOR (a slower machine, such as an emulated
+// one, sets it; 1 when unset or not a number from 1 to 100). Every wait of the
+// robot applies it; a test that keeps its own clock applies it too.
+DWORD robot_limit(DWORD ms);
+
 // A started program: its process and first thread, owned until robot_close.
 struct RobotProcess {
     HANDLE process = nullptr;

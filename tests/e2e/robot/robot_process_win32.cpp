@@ -56,7 +56,7 @@ bool robot_start_logged(const char *exe, const char *args, const char *workdir,
 }
 
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code) {
-    if (!p.process || WaitForSingleObject(p.process, timeout_ms) != WAIT_OBJECT_0) {
+    if (!p.process || WaitForSingleObject(p.process, robot_limit(timeout_ms)) != WAIT_OBJECT_0) {
         return false;
     }
     DWORD code = 0;
@@ -108,7 +108,7 @@ void terminate_pid(DWORD pid) {
     HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
     if (h) {
         TerminateProcess(h, 0xDEAD);
-        WaitForSingleObject(h, kRobotWait);
+        WaitForSingleObject(h, robot_limit(kRobotWait));
         CloseHandle(h);
     }
 }

@@ -31,6 +31,7 @@ std::vector<RecordedRun> robot_read_runs(const std::string &result_file) {
 
 std::vector<RecordedRun> robot_wait_runs(const std::string &result_file, size_t count,
                                          DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     for (;;) {
         std::vector<RecordedRun> runs = robot_read_runs(result_file);

@@ -81,7 +81,7 @@ TEST_F(RobotTest, WaitGivesUpAfterItsTimeLimit) {
     ASSERT_TRUE(robot_start(subject_path().c_str(), "wait", nullptr, &p));
     DWORD start = GetTickCount();
     EXPECT_FALSE(robot_wait_exit(p, 200, nullptr));
-    EXPECT_LT(GetTickCount() - start, 3000u);
+    EXPECT_LT(GetTickCount() - start, robot_limit(3000));
     EXPECT_EQ(robot_wait_message_box(p.pid, 100), nullptr);
 }
 
@@ -110,7 +110,7 @@ TEST_F(RobotTest, OpenBoxesAreClosed) {
     int closed = 0;
     DWORD code = 0;
     DWORD start = GetTickCount();
-    while (!robot_wait_exit(p, 10, &code) && GetTickCount() - start < 10000) {
+    while (!robot_wait_exit(p, 10, &code) && GetTickCount() - start < robot_limit(10000)) {
         closed += robot_close_boxes(p.pid);
     }
     EXPECT_EQ(closed, 2);

@@ -56,6 +56,7 @@ HWND robot_find_window(DWORD pid, const char *cls, const char *caption) {
 }
 
 HWND robot_wait_window(DWORD pid, const char *cls, const char *caption, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     for (;;) {
         if (HWND hwnd = robot_find_window(pid, cls, caption)) {
@@ -78,6 +79,7 @@ HWND robot_find_message_box(DWORD pid) {
 }
 
 HWND robot_wait_message_box(DWORD pid, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     for (;;) {
         if (HWND box = robot_find_message_box(pid)) {
@@ -115,7 +117,8 @@ bool robot_press(HWND dialog, int id) {
                         reinterpret_cast<LPARAM>(button)) != 0;
 }
 
-bool robot_close_box(HWND box, DWORD timeout_ms) {
+// Presses the box's button and waits up to `limit_ms`, already scaled.
+static bool close_box_within(HWND box, DWORD limit_ms) {
     static const int order[] = {IDOK, IDCANCEL, IDNO, IDYES, IDCLOSE, IDIGNORE};
     bool pressed = false;
     for (int id : order) {
@@ -129,12 +132,16 @@ bool robot_close_box(HWND box, DWORD timeout_ms) {
     }
     DWORD start = GetTickCount();
     while (IsWindow(box)) {
-        if (GetTickCount() - start >= timeout_ms) {
+        if (GetTickCount() - start >= limit_ms) {
             return false;
         }
         Sleep(kPoll);
     }
     return true;
+}
+
+bool robot_close_box(HWND box, DWORD timeout_ms) {
+    return close_box_within(box, robot_limit(timeout_ms));
 }
 
 int robot_close_boxes(DWORD pid) {
@@ -160,8 +167,8 @@ bool robot_type(HWND control, const char *text) {
     // its way through an ANSI message loop, which loses double-byte characters.
     for (int i = 0; i + 1 < n; ++i) {
         DWORD_PTR result = 0;
-        if (!SendMessageTimeoutW(control, WM_CHAR, wide[i], 1, SMTO_ABORTIFHUNG, kRobotWait,
-                                 &result)) {
+        if (!SendMessageTimeoutW(control, WM_CHAR, wide[i], 1, SMTO_ABORTIFHUNG,
+                                 robot_limit(kRobotWait), &result)) {
             return false;
         }
     }
@@ -178,12 +185,13 @@ bool robot_key(HWND control, UINT vk) {
 bool robot_set_text(HWND control, const char *text) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
-                               SMTO_ABORTIFHUNG, kRobotWait, &result) != 0;
+                               SMTO_ABORTIFHUNG, robot_limit(kRobotWait), &result) != 0;
 }
 
 bool robot_settle(HWND hwnd, DWORD timeout_ms) {
     // A sent message is handled inside the owner's next GetMessage, before the
     // posted ones; a few rounds with short pauses let those drain.
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     for (int round = 0; round < 3; ++round) {
         DWORD spent = GetTickCount() - start;
@@ -199,6 +207,7 @@ bool robot_settle(HWND hwnd, DWORD timeout_ms) {
 
 RobotRun robot_run_closing_boxes(const RobotProcess &p, DWORD timeout_ms) {
     RobotRun run;
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     HWND last = nullptr;
     for (;;) {
@@ -211,7 +220,7 @@ RobotRun robot_run_closing_boxes(const RobotProcess &p, DWORD timeout_ms) {
             // Wait for this box to go before looking for the next, so that one
             // box is never read twice.
             DWORD spent = GetTickCount() - start;
-            if (robot_close_box(box, spent < timeout_ms ? timeout_ms - spent : 0)) {
+            if (close_box_within(box, spent < timeout_ms ? timeout_ms - spent : 0)) {
                 last = nullptr;
             }
         } else if (WaitForSingleObject(p.process, kPoll) == WAIT_OBJECT_0) {

@@ -107,6 +107,7 @@ HWND find_box(DWORD pid) {
 }
 
 HWND wait_for_box(DWORD pid, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     const DWORD start = GetTickCount();
     for (;;) {
         if (HWND box = find_box(pid))
@@ -143,6 +144,7 @@ bool answer_box(HWND box, int id) {
 }
 
 HWND wait_rename(DWORD pid, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     const DWORD start = GetTickCount();
     do {
         for (HWND w : robot_windows(pid)) {
@@ -167,6 +169,7 @@ bool take(DWORD pid, BoxSeen *seen, DWORD timeout_ms) {
 }
 
 bool wait_gone(HWND window, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     const DWORD start = GetTickCount();
     while (IsWindow(window) && IsWindowVisible(window)) {
         if (GetTickCount() - start >= timeout_ms)

@@ -133,6 +133,7 @@ SeenBox read_box(HWND box) {
 } // namespace
 
 HWND boxes_until_panel(const RobotProcess &p, std::vector<SeenBox> *boxes, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
     DWORD start = GetTickCount();
     while (GetTickCount() - start < timeout_ms) {
         if (HWND box = robot_find_message_box(p.pid)) {

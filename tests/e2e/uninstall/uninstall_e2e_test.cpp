@@ -43,7 +43,7 @@ bool delete_waiting(const std::string &path) {
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         if (DeleteFileA(path.c_str()) || !robot_file_exists(path))
             return true;
-        if (GetTickCount() - start > kLimit)
+        if (GetTickCount() - start > robot_limit(kLimit))
             return false;
         Sleep(50);
     }
@@ -342,7 +342,7 @@ TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
             DWORD start = GetTickCount();
             while (
                 !(robot_read_file(old_result, &text) && text.find("end\n") != std::string::npos)) {
-                ASSERT_LT(GetTickCount() - start, kLimit) << "the old copy did not run";
+                ASSERT_LT(GetTickCount() - start, robot_limit(kLimit)) << "the old copy did not run";
                 Sleep(50);
             }
         }

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Makes the i686 guest's image (kernel, initramfs, root disk) from Debian's
+# packages, once per recipe: the image is kept in $VS_GUEST_CACHE under the
+# hash of its recipe (this folder's guest-side files and the release), so a
+# second clone on this machine reuses it and a changed recipe makes a new one.
+# Prints the image's folder; progress goes to standard error.
+#
+# This machine runs no 32-bit code, so nothing of the guest runs here: the
+# packages are only unpacked (mmdebstrap's extract variant), and the guest
+# installs and configures them itself on its first boot.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+. "$here/guest-env.sh"
+
+recipe_files=(build-image.sh packages initramfs-init guest-lib.sh vs-guest-setup vs-guest-run)
+release="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+hash="$(cd "$here" && { echo "$release"; cat "${recipe_files[@]}"; } | sha256sum | cut -c1-16)"
+image="$VS_GUEST_CACHE/$hash"
+
+if [ -f "$image/ready" ]; then
+  echo "$image"
+  exit 0
+fi
+
+mkdir -p "$VS_GUEST_CACHE"
+exec 9>"$VS_GUEST_CACHE/.lock"
+flock 9
+if [ -f "$image/ready" ]; then
+  echo "$image"
+  exit 0
+fi
+
+say() { echo "guest image: $*" >&2; }
+started=$SECONDS
+work="$VS_GUEST_CACHE/new-$hash"
+rm -rf "$work"
+mkdir -p "$work"
+
+# The host's own Debian sources, so the guest's packages come from where the
+# host's do, at the same versions.
+sources=()
+for f in /etc/apt/sources.list.d/debian.sources /etc/apt/sources.list; do
+  if [ -s "$f" ]; then
+    sources+=("$f")
+    break
+  fi
+done
+
+say "unpacking the packages ($release, i386)"
+# No documentation, manuals or other languages' messages: less to unpack
+# twice (here and when the guest installs).
+mmdebstrap --variant=extract --arch=i386 --skip=cleanup/apt \
+  --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
+  --dpkgopt='path-exclude=/usr/share/info/*' --dpkgopt='path-exclude=/usr/share/locale/*' \
+  --dpkgopt='path-include=/usr/share/locale/locale.alias' \
+  --aptopt='APT::Install-Recommends "false"' \
+  --include='?essential' --include="$(paste -sd, "$here/packages")" \
+  "$release" "$work/root" "${sources[@]}" >&2 2>"$work/mmdebstrap.log" || {
+  tail -n 20 "$work/mmdebstrap.log" >&2
+  exit 1
+}
+
+# Which packages are essential is read here: the guest would take minutes
+# to start dpkg-deb once for each package.
+lists="$work/root/usr/local/lib/vs-guest"
+mkdir -p "$lists"
+for deb in "$work/root/var/cache/apt/archives"/*.deb; do
+  if [ "$(dpkg-deb -f "$deb" Essential)" = yes ]; then
+    echo "${deb##*/}" >>"$lists/essential"
+  else
+    echo "${deb##*/}" >>"$lists/rest"
+  fi
+done
+
+install -D -m 644 "$here/guest-lib.sh" "$work/root/usr/local/lib/vs-guest/guest-lib.sh"
+install -D -m 755 "$here/vs-guest-setup" "$work/root/usr/local/sbin/vs-guest-setup"
+install -D -m 755 "$here/vs-guest-run" "$work/root/usr/local/sbin/vs-guest-run"
+
+kernel="$(ls "$work/root/boot"/vmlinuz-* | head -n 1)"
+cp "$kernel" "$work/vmlinuz"
+moddir="$work/root/lib/modules/${kernel##*/vmlinuz-}"
+
+say "making the initramfs"
+# The drivers of the root disk, the shared folders and the overlay, each
+# after the modules it needs (ext4 takes crc32c through the crypto layer).
+stage="$work/initramfs"
+mkdir -p "$stage/bin" "$stage/dev" "$stage/proc" "$stage/sys" "$stage/modules"
+cp "$work/root/bin/busybox" "$stage/bin/busybox"
+install -m 755 "$here/initramfs-init" "$stage/init"
+mknod "$stage/dev/console" c 5 1
+declare -A placed=()
+place() {
+  local name="$1" file dep
+  [ -z "${placed[$name]:-}" ] || return 0
+  placed[$name]=1
+  file="$(find "$moddir/kernel" -name "$name.ko" -print -quit)"
+  [ -n "$file" ] || { say "no module $name"; exit 1; }
+  for dep in $(modinfo -F depends "$file" | tr , ' '); do
+    place "$dep"
+  done
+  cp "$file" "$stage/modules/"
+  echo "$name.ko" >>"$stage/modules/order"
+}
+for m in crc32c_generic virtio_pci virtio_blk ext4 9pnet_virtio 9p overlay; do
+  place "$m"
+done
+(cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -9 >"$work/initrd.img"
+rm -rf "$stage"
+
+say "making the root disk"
+# A sparse file: only what is written takes space.
+mke2fs -q -t ext4 -L vs-guest -d "$work/root" "$work/root.img" 10G
+rm -rf "$work/root"
+
+say "first boot: installing the packages inside the guest (about 10 minutes)"
+"$here/run.sh" --setup-image "$work" --results "$work/setup" --timeout 2400 >&2 || {
+  say "the first boot failed; its console: $work/setup/serial.log"
+  exit 1
+}
+
+touch "$work/ready"
+rm -rf "$image"
+mv "$work" "$image"
+# Images of older recipes only take space.
+for old in "$VS_GUEST_CACHE"/*/; do
+  [ "${old%/}" = "$image" ] || rm -rf "$old"
+done
+say "ready in $((SECONDS - started)) s: $image"
+echo "$image"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The i686 build's Windows and end-to-end tests alone, in the emulated guest
+# (or here, where this machine runs 32-bit Wine itself). Arguments go to
+# ctest, e.g. scripts/test-i686.sh -R e2e_lexmend_tests
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+scripts/setup.sh
+wintree="$(scripts/build-win32.sh)"
+if [ "$wintree" = build/win32 ]; then
+  exec scripts/wine-tests.sh build/win32 "$@"
+fi
+exec scripts/guest/run.sh -- scripts/wine-tests.sh build/win32 "$@"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Windows and end-to-end tests of one build tree under Wine:
+#   scripts/wine-tests.sh TREE [CTEST ARGS...]
+# One X server (a private Xvfb when there is no display) and one persistent
+# wineserver serve the whole run. Exit code: ctest's.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+tree="$1"
+shift
+
+. scripts/wine-env.sh
+xvfb_pid=""
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
+  done
+  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY="$disp"
+  sleep 1
+fi
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+scripts/wine-prefix.sh
+wineserver -p
+# Start Wine's own services now, detached from ctest's output pipes: a service
+# started by the first test would hold the pipe open and stall ctest.
+"$VS_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" -L 'win32|e2e' "$@"

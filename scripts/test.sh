@@ -11,6 +11,19 @@ jobs="$(nproc)"
 scripts/setup.sh
 
 status=0
+
+# The i686 guest, where this machine cannot run 32-bit Wine itself. Its image
+# takes minutes to make the first time, mostly emulated work, so it is made
+# while the host builds; the host's Wine tests wait for it, since their time
+# limits are this machine's own.
+guest=0
+if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ]; then
+  guest=1
+  mkdir -p build/guest
+  guest_started=$SECONDS
+  scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log &
+  image_pid=$!
+fi
 run_layer() { # name build-dir
   echo "== $1"
   if ! ctest --test-dir "$2" --output-on-failure -j"$jobs" ${VS_CTEST_ARGS:-}; then
@@ -28,16 +41,27 @@ run_layer "fuzz smoke runs" build/fuzz
 
 wintree="$(scripts/build-win32.sh)"
 
+if [ "$guest" = 1 ]; then
+  if wait "$image_pid"; then
+    echo "== the i686 guest's image: ready after $((SECONDS - guest_started)) s ($(tail -n 1 build/guest/image.log))"
+  else
+    echo "== the i686 guest's image could not be made:"
+    tail -n 30 build/guest/image.log
+    status=1
+    guest=0
+  fi
+fi
+
 echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
 scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
 
 # The shipped i686 programs and their tests, where this machine cannot run
 # them itself: in the emulated 32-bit guest (its image is made once per recipe).
-if [ "$wintree" != build/win32 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ]; then
+if [ "$guest" = 1 ]; then
   echo "== Windows and end-to-end tests (Wine, i686 in the emulated guest, build/win32)"
   started=$SECONDS
   scripts/guest/run.sh -- scripts/wine-tests.sh build/win32 ${VS_CTEST_ARGS:-} || status=1
-  echo "== the i686 guest took $((SECONDS - started)) s (image included when it was made)"
+  echo "== the i686 run in the guest took $((SECONDS - started)) s"
 fi
 
 if [ "$status" -ne 0 ]; then

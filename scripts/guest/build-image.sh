@@ -18,6 +18,7 @@ hash="$(cd "$here" && { echo "$release"; cat "${recipe_files[@]}"; } | sha256sum
 image="$VS_GUEST_CACHE/$hash"
 
 if [ -f "$image/ready" ]; then
+  echo "guest image: kept from an earlier run: $image" >&2
   echo "$image"
   exit 0
 fi
@@ -71,6 +72,11 @@ for deb in "$work/root/var/cache/apt/archives"/*.deb; do
     echo "${deb##*/}" >>"$lists/rest"
   fi
 done
+
+# The guest boots with its own initramfs: the kernel's packages need not make
+# one (a minute of emulated work). Kept over the package's own copy.
+mkdir -p "$work/root/etc/initramfs-tools"
+echo update_initramfs=no >"$work/root/etc/initramfs-tools/update-initramfs.conf"
 
 install -D -m 644 "$here/guest-lib.sh" "$work/root/usr/local/lib/vs-guest/guest-lib.sh"
 install -D -m 755 "$here/vs-guest-setup" "$work/root/usr/local/sbin/vs-guest-setup"

@@ -45,11 +45,10 @@ if [ "$mode" = run ]; then
   echo >>"$results/job.sh"
   disk="file=$image/root.img,if=virtio,format=raw,snapshot=on"
   init=/usr/local/sbin/vs-guest-run
-  rootmode=ro
 else
-  disk="file=$image/root.img,if=virtio,format=raw"
+  # The first boot's writes need no flushing: a failed one is thrown away.
+  disk="file=$image/root.img,if=virtio,format=raw,cache=unsafe"
   init=/usr/local/sbin/vs-guest-setup
-  rootmode=rw
 fi
 : >"$results/output.log"
 
@@ -71,7 +70,7 @@ trap 'exit 130' INT TERM
 qemu-system-i386 \
   -accel tcg,thread=multi -smp "$VS_GUEST_CPUS" -m "$VS_GUEST_MEMORY" -cpu max,-smap \
   -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
-  -append "console=ttyS0 panic=-1 quiet $rootmode vs.init=$init" \
+  -append "console=ttyS0 panic=-1 quiet rw vs.init=$init" \
   -drive "$disk" \
   -virtfs "local,path=$root,mount_tag=checkout,security_model=none,readonly=on" \
   -virtfs "local,path=$results,mount_tag=results,security_model=none" \

@@ -1,6 +1,6 @@
 // titlecheck: checks a title's install folder before it ships.
-#include "checker/host.h"
-#include "checker/report.h"
+#include "checker/host/host.h"
+#include "checker/output/report.h"
 #include "checker/titlecheck.h"
 
 #include <cstdio>

@@ -79,13 +79,13 @@ class SettingsCheck {
 
     void run() {
         if (host_probe(host_join(folder_.program, kLauncherName)) != 1)
-            add(install_label(folder_.program), 0, FINDING_WARNING,
+            add(RULE_START_EXE_MISSING, install_label(folder_.program), 0,
                 "Start.exe is not in this folder; it is checked as the folder Start.exe would "
                 "run from");
         ini_ = host_join(folder_.data, kSettingsName);
         label_ = install_label(ini_);
         if (folder_.has_data_folder)
-            add(install_label(folder_.data), 0, FINDING_INFO,
+            add(RULE_DATA_FOLDER, install_label(folder_.data), 0,
                 "a data folder: Start takes Start.ini, Start.bmp, the icon, the manual and the "
                 "uninstaller from it, and starts the game from the program folder");
         read_settings();
@@ -96,9 +96,9 @@ class SettingsCheck {
     }
 
   private:
-    void add(const std::string &file, int line, Severity severity, const std::string &message,
+    void add(Rule rule, const std::string &file, int line, const std::string &message,
              const std::string &shown_sjis = std::string()) {
-        finding_add(findings_, file, line, severity, message, host_to_utf8(shown_sjis));
+        finding_add(findings_, rule, file, line, message, host_to_utf8(shown_sjis));
     }
 
     // Where the key stands, found by the same rules that read it.
@@ -109,7 +109,7 @@ class SettingsCheck {
 
     void read_settings() {
         if (host_probe(ini_) != 1) {
-            add(label_, 0, FINDING_ERROR,
+            add(RULE_INI_MISSING, label_, 0,
                 std::string("Start.ini not found in ") + install_data_folder_name(folder_) +
                     ": every setting reads as empty");
             return;
@@ -117,7 +117,7 @@ class SettingsCheck {
         host_read_file(ini_, &ini_bytes_);
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
-            add(label_, 0, FINDING_ERROR,
+            add(RULE_INI_NO_SECTION, label_, 0,
                 std::string("section [") + panel_ini_section +
                     "] not found: every setting reads as empty");
             return;
@@ -126,12 +126,12 @@ class SettingsCheck {
             std::string value = read_value(ini_, key.name, kValueSize);
             const std::string full = read_value(ini_, key.name, kFullSize);
             if (full.size() > kValueSize - 1)
-                add(label_, line_of(key.name), FINDING_ERROR,
+                add(RULE_INI_VALUE_CUT, label_, line_of(key.name),
                     std::string(key.name) + " is " + std::to_string(full.size()) +
                         " bytes long; Start reads only its first 259 bytes: " + quoted(value));
             const size_t bad = sjis_first_invalid(value);
             if (bad != std::string::npos)
-                add(label_, line_of(key.name), FINDING_WARNING,
+                add(RULE_INI_NOT_SJIS, label_, line_of(key.name),
                     std::string(key.name) + " is not valid Shift-JIS (" +
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
@@ -139,7 +139,7 @@ class SettingsCheck {
     }
 
     void unset(const char *key, const char *text) {
-        add(label_, line_of(key), FINDING_ERROR,
+        add(RULE_INI_KEY_EMPTY, label_, line_of(key),
             std::string(key) + " is empty or missing: Start warns at every start", text);
     }
 
@@ -151,7 +151,7 @@ class SettingsCheck {
         if (file_present(host_dir, shown_dir, name))
             return;
         const char *where = in_program ? "the program folder" : install_data_folder_name(folder_);
-        add(label_, line_of(key), FINDING_ERROR,
+        add(RULE_INI_FILE_MISSING, label_, line_of(key),
             std::string(key) + " names the " + what + " " + quoted(name) +
                 ", which is not a file in " + where + " (" +
                 install_label(in_program ? folder_.program : folder_.data) +
@@ -196,7 +196,7 @@ class SettingsCheck {
             return;
         const std::string shown =
             std::string(app_start_failed_caption) + ": " + app_start_failed_text;
-        add(label_, line_of("TITLE_NAME"), FINDING_ERROR,
+        add(RULE_INI_TITLE_TOO_LONG, label_, line_of("TITLE_NAME"),
             "TITLE_NAME is too long: the launcher's window class \"" +
                 host_to_utf8(g_app.class_name) + "_<title>\" would have " +
                 std::to_string(characters) + " characters (at most " +
@@ -213,7 +213,7 @@ class SettingsCheck {
             if (text_format_bounded(text, sizeof text, shortcut_text_invalid_name, name.c_str()) <
                 0)
                 text[0] = '\0';
-            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
+            add(RULE_INI_SHORTCUT_RULE, label_, line_of("SHORTCUT_NAME"),
                 "SHORTCUT_NAME " + quoted(name) +
                     " holds characters outside the shortcut name rule (two-byte characters and "
                     "A-Z a-z 0-9 _): the shortcut may not be made under that name, and when a "
@@ -221,7 +221,7 @@ class SettingsCheck {
                 text);
         }
         if (name.size() >= SHORTCUT_NAME_LIMIT)
-            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
+            add(RULE_INI_SHORTCUT_LENGTH, label_, line_of("SHORTCUT_NAME"),
                 "SHORTCUT_NAME is " + std::to_string(name.size()) +
                     " bytes long; the rename dialog keeps only " +
                     std::to_string(SHORTCUT_NAME_LIMIT - 1) + " bytes of a name");
@@ -235,7 +235,7 @@ class SettingsCheck {
         const std::string path = host_join(folder_.data, name);
         if (host_read_file(path, &bytes) && icon_file_valid(bytes))
             return;
-        add(install_label(path), 0, FINDING_WARNING,
+        add(RULE_ICON_INVALID, install_label(path), 0,
             "ICON_NAME names a file that is not an icon: the panel keeps the default icon, "
             "without a message, and the desktop shortcut gets no icon of its own");
     }

@@ -8,7 +8,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
     if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
-        finding_add(findings, label, 0, FINDING_ERROR,
+        finding_add(findings, RULE_UNINSTALLER_MISSING, label, 0,
                     std::string(uninstall_program_name) + " is missing or empty in " +
                         install_data_folder_name(folder) +
                         ": the Uninstall button does nothing, without a message");
@@ -17,7 +17,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     char line[UNINSTALL_COMMAND_LINE_SIZE];
     if (!uninstall_compose_command_line(line, sizeof line, folder.program_shown.c_str(),
                                         settings.title_name.c_str())) {
-        finding_add(findings, label, 0, FINDING_ERROR,
+        finding_add(findings, RULE_UNINSTALLER_COMMAND_LINE, label, 0,
                     "the uninstaller's command line cannot be composed from the program folder "
                     "and TITLE_NAME (too long, or not well-formed Shift-JIS): the Uninstall "
                     "button does nothing, without a message");
@@ -27,7 +27,7 @@ void uninstaller_check(const InstallFolder &folder, const CheckedSettings &setti
     const std::string plain =
         "/PATH=\"" + folder.program_shown + "\" /TITLE=\"" + settings.title_name + "\"";
     if (plain != line)
-        finding_add(findings, label, 0, FINDING_NOTE,
+        finding_add(findings, RULE_UNINSTALLER_ESCAPED, label, 0,
                     "TITLE_NAME holds quotes or backslashes; the uninstaller receives them "
                     "escaped by the Windows command-line rules, and a standard parser reads the "
                     "title back exactly: " +

@@ -120,3 +120,5 @@ void host_prepare_output(FILE *) {}
 std::string host_path_utf8(const std::string &path) {
     return path;
 }
+
+void host_hold_console() {}

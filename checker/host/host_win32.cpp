@@ -6,6 +6,12 @@
 #include "checker/host/host.h"
 #include "framework/files.h"
 
+namespace {
+
+const char kHoldPrompt[] = "\nPress any key to close this window.";
+
+} // namespace
+
 std::string host_join(const std::string &folder, const std::string &name) {
     return folder + "\\" + name;
 }
@@ -47,4 +53,25 @@ void host_prepare_output(FILE *stream) {
 
 std::string host_path_utf8(const std::string &path) {
     return host_to_utf8(path);
+}
+
+void host_hold_console() {
+    // A console shared with a shell lists more than this one process.
+    DWORD processes[2];
+    if (!host_is_terminal(stdout) || GetConsoleProcessList(processes, 2) != 1)
+        return;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
+        return;
+    fputs(kHoldPrompt, stdout);
+    fflush(stdout);
+    FlushConsoleInputBuffer(input);
+    SetConsoleMode(input, 0); // one key, without Enter
+    INPUT_RECORD record;
+    DWORD read;
+    while (ReadConsoleInputA(input, &record, 1, &read) && read == 1)
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            break;
+    SetConsoleMode(input, mode);
 }

@@ -29,7 +29,7 @@ int run(const CommandLine &c) {
     }
     if (!c.error.empty())
         return usage_error(c.error);
-    if (!c.check.script.empty() && host_probe(c.check.script) != 1)
+    if (!c.check.script.empty() && host_probe(c.check.script) != HOST_FILE)
         return usage_error(kNotAFile + c.check.script);
 
     Findings findings;

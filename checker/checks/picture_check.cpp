@@ -1,3 +1,4 @@
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/checks/settings_check.h"
 #include "image/dib.h"
@@ -6,6 +7,8 @@
 #include "launcher/panel.h"
 
 namespace {
+
+const char kAreaEmpty[] = "the panel's picture area stays empty";
 
 std::string why_not_drawn(const DibReader &reader) {
     DibLayout layout;
@@ -29,10 +32,13 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const std::string path = host_join(folder.data, panel_bitmap_name);
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
-    if (host_probe(path) != 1 || !host_read_file(path, &bytes)) {
+    const HostRead read = checks_read_file(path, label, kAreaEmpty, findings, &bytes);
+    if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
+        return;
+    if (read != READ_OK) {
         finding_add(findings, RULE_BMP_MISSING, label, 0,
                     std::string("Start.bmp not found in ") + install_data_folder_name(folder) +
-                        ": the panel's picture area stays empty");
+                        ": " + kAreaEmpty);
         return;
     }
     const DibReader reader = dib_reader(bytes.data(), static_cast<uint32_t>(bytes.size()));

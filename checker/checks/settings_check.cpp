@@ -1,6 +1,7 @@
 #include "checker/checks/settings_check.h"
 
 #include "checker/host/host.h"
+#include "checker/checks/file_read.h"
 #include "checker/checks/icon.h"
 #include "checker/profile/profile.h"
 #include "checker/profile/profile_source.h"
@@ -20,6 +21,8 @@ namespace {
 
 const char kLauncherName[] = "Start.exe";
 const char kSettingsName[] = "Start.ini";
+const char kReadsEmpty[] = "every setting reads as empty";
+const char kDefaultIcon[] = "the panel keeps the default icon";
 // Start reads every value into SETTING_SIZE bytes; a longer one is read
 // whole here.
 constexpr uint32_t kValueSize = SETTING_SIZE;
@@ -69,7 +72,7 @@ bool file_present(const std::string &host_dir, const std::string &shown_dir,
                   const std::string &name) {
     if (shown_dir.size() + 1 + name.size() >= PATH_SIZE)
         return false;
-    return host_probe(host_join(host_dir, name)) == 1;
+    return host_probe(host_join(host_dir, name)) == HOST_FILE;
 }
 
 class SettingsCheck {
@@ -78,7 +81,7 @@ class SettingsCheck {
         : folder_(folder), findings_(findings), settings_(settings) {}
 
     void run() {
-        if (host_probe(host_join(folder_.program, kLauncherName)) != 1)
+        if (host_probe(host_join(folder_.program, kLauncherName)) != HOST_FILE)
             add(RULE_START_EXE_MISSING, install_label(folder_.program), 0,
                 "Start.exe is not in this folder; it is checked as the folder Start.exe would "
                 "run from");
@@ -88,7 +91,8 @@ class SettingsCheck {
             add(RULE_DATA_FOLDER, install_label(folder_.data), 0,
                 "a data folder: Start takes Start.ini, Start.bmp, the icon, the manual and the "
                 "uninstaller from it, and starts the game from the program folder");
-        read_settings();
+        if (!read_settings())
+            return;
         startup_checks();
         class_name_check();
         shortcut_name_check();
@@ -107,20 +111,22 @@ class SettingsCheck {
                                 ini_bytes_.size(), panel_ini_section, key);
     }
 
-    void read_settings() {
-        if (host_probe(ini_) != 1) {
+    // False when the file is too large to be checked.
+    bool read_settings() {
+        const HostRead read = checks_read_file(ini_, label_, kReadsEmpty, findings_, &ini_bytes_);
+        if (read == READ_TOO_LARGE)
+            return false;
+        if (read == READ_MISSING || read == READ_FAILED)
             add(RULE_INI_MISSING, label_, 0,
-                std::string("Start.ini not found in ") + install_data_folder_name(folder_) +
-                    ": every setting reads as empty");
-            return;
-        }
-        host_read_file(ini_, &ini_bytes_);
+                std::string("Start.ini not found in ") + install_data_folder_name(folder_) + ": " +
+                    kReadsEmpty);
+        if (read != READ_OK)
+            return true;
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
             add(RULE_INI_NO_SECTION, label_, 0,
-                std::string("section [") + panel_ini_section +
-                    "] not found: every setting reads as empty");
-            return;
+                std::string("section [") + panel_ini_section + "] not found: " + kReadsEmpty);
+            return true;
         }
         for (const Key &key : kKeys) {
             std::string value = read_value(ini_, key.name, kValueSize);
@@ -136,6 +142,7 @@ class SettingsCheck {
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
         }
+        return true;
     }
 
     void unset(const char *key, const char *text) {
@@ -233,7 +240,9 @@ class SettingsCheck {
             return;
         std::vector<uint8_t> bytes;
         const std::string path = host_join(folder_.data, name);
-        if (host_read_file(path, &bytes) && icon_file_valid(bytes))
+        const HostRead read =
+            checks_read_file(path, install_label(path), kDefaultIcon, findings_, &bytes);
+        if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE || icon_file_valid(bytes))
             return;
         add(RULE_ICON_INVALID, install_label(path), 0,
             "ICON_NAME names a file that is not an icon: the panel keeps the default icon, "

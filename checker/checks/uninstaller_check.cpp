@@ -1,17 +1,26 @@
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/checks/settings_check.h"
 #include "launcher/uninstall.h"
+
+namespace {
+
+const char kDoesNothing[] = "the Uninstall button does nothing, without a message";
+
+} // namespace
 
 void uninstaller_check(const InstallFolder &folder, const CheckedSettings &settings,
                        Findings *findings) {
     const std::string path = host_join(folder.data, uninstall_program_name);
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
-    if (host_probe(path) != 1 || !host_read_file(path, &bytes) || bytes.empty()) {
+    const HostRead read = checks_read_file(path, label, kDoesNothing, findings, &bytes);
+    if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
+        return;
+    if (read != READ_OK || bytes.empty()) {
         finding_add(findings, RULE_UNINSTALLER_MISSING, label, 0,
                     std::string(uninstall_program_name) + " is missing or empty in " +
-                        install_data_folder_name(folder) +
-                        ": the Uninstall button does nothing, without a message");
+                        install_data_folder_name(folder) + ": " + kDoesNothing);
         return;
     }
     char line[UNINSTALL_COMMAND_LINE_SIZE];

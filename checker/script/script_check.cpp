@@ -1,5 +1,6 @@
 #include "checker/script/script_check.h"
 
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_recorder.h"
@@ -13,6 +14,8 @@
 #include <cstring>
 
 namespace {
+
+const char kCannotOpen[] = "lexmend cannot open it and shows \"unable to open lexmend.dat\"";
 
 // Any non-null handle stands for a game the reader applies the script to.
 GameProcess const kGame = reinterpret_cast<GameProcess>(0x4711);
@@ -30,10 +33,12 @@ class ScriptCheck {
         : path_(path), label_(label), findings_(findings) {}
 
     void run() {
-        file_ = fopen(path_.c_str(), "rb");
-        if (!file_ || !host_read_file(path_, &bytes_)) {
-            if (file_)
-                fclose(file_);
+        // Read first: a name that is no regular file is never opened as a stream.
+        const HostRead read = checks_read_file(path_, label_, kCannotOpen, findings_, &bytes_);
+        if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
+            return;
+        file_ = read == READ_OK ? fopen(path_.c_str(), "rb") : nullptr;
+        if (!file_) {
             add(RULE_SCRIPT_UNREADABLE, 0, "cannot read the script");
             return;
         }

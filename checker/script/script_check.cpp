@@ -1,5 +1,6 @@
 #include "checker/script/script_check.h"
 
+#include "checker/checks/encoding_check.h"
 #include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
@@ -43,9 +44,18 @@ class ScriptCheck {
             return;
         }
         line_feeds_ = script_line_feeds(bytes_);
+        const TextEncoding encoding = encoding_check_script(bytes_, label_, findings_);
+        // Read a byte at a time, UTF-16 gives a finding on every line that
+        // says nothing the encoding finding does not.
+        if (encoding_is_utf16(encoding)) {
+            fclose(file_);
+            return;
+        }
+        const bool shift_jis = encoding == ENCODING_SHIFT_JIS;
         for (const ScriptByteFinding &f : script_byte_findings(bytes_, line_feeds_))
-            finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
-                           host_to_utf8(f.shown));
+            if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
+                finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
+                               host_to_utf8(f.shown));
         read_records();
         applied_run();
         hand_run();

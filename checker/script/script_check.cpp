@@ -38,7 +38,7 @@ class ScriptCheck {
         const HostRead read = checks_read_file(path_, label_, kCannotOpen, findings_, &bytes_);
         if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
             return;
-        file_ = read == READ_OK ? fopen(path_.c_str(), "rb") : nullptr;
+        file_ = read == READ_OK ? host_open_stream(path_, bytes_) : nullptr;
         if (!file_) {
             add(RULE_SCRIPT_UNREADABLE, 0, "cannot read the script");
             return;
@@ -79,11 +79,20 @@ class ScriptCheck {
     void read_records() {
         char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
         int fields;
+        g_recorder.blocks.clear();
+        std::string *block = nullptr;
         while ((fields = script_read_record(file_, key, value)) != 0) {
-            records_.push_back(
-                Record{line_at(ftell(file_)), key, fields == 2 ? value : "", fields == 2});
-            if (key[0] != '!')
+            const long offset = ftell(file_);
+            records_.push_back(Record{line_at(offset), key, fields == 2 ? value : "", fields == 2});
+            if (strncmp(key, "!SJIS", 5) == 0) {
+                block = &g_recorder.blocks[offset];
+            } else if (key[0] == '!') {
+                block = nullptr;
+            } else {
                 element_ += std::string(key) + '\0';
+                if (block)
+                    *block += std::string(key) + '\0';
+            }
         }
         g_recorder.element = element_;
     }
@@ -94,6 +103,7 @@ class ScriptCheck {
         rewind(file_);
         g_recorder.file = file_;
         g_recorder.events.clear();
+        g_recorder.events.reserve(records_.size() + 16); // about one event per record
         game_display_name = "the game";
         int result = -1;
         if (setjmp(g_recorder.exit_jump) == 0)

@@ -100,7 +100,7 @@ TEST(TitlecheckProgram, TextJsonAndSarifOutput) {
         run_program("--format sarif '" + kRoot + "/script' > '" + log + "'; echo $?");
     EXPECT_EQ(sarif.out, "2\n");
     const std::string shape =
-        std::string("python3 '") + TITLECHECK_SOURCE + "/sarif_shape.py' '" + log + "' 15";
+        std::string("python3 '") + TITLECHECK_SOURCE + "/sarif_shape.py' '" + log + "' 16";
     EXPECT_EQ(system(shape.c_str()), 0);
     remove(log.c_str());
 }
@@ -115,7 +115,7 @@ TEST(TitlecheckProgram, IgnoreLeavesOutTheRulesNamed) {
          {"script-value-blank", "script-no-value", "script-nul", "script-ctrl-z"})
         EXPECT_EQ(run.out.find(std::string("[") + rule + "]"), std::string::npos) << rule;
     EXPECT_NE(run.out.find("[script-overwrite]"), std::string::npos);
-    EXPECT_NE(run.out.find("10 findings: 2 errors, 8 warnings\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 findings: 2 errors, 9 warnings\n"), std::string::npos) << run.out;
     // Left with notes alone, the exit code is 0.
     EXPECT_EQ(
         run_program("--ignore ini-file-missing,bmp-not-drawn '" + kRoot + "/datafolder'").exit_code,

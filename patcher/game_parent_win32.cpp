@@ -1,4 +1,5 @@
 #include "patcher/game.h"
+#include "patcher/game_names.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -6,8 +7,6 @@
 #include <cstring>
 
 namespace {
-
-const char *const kGameNames[] = {"Veltane.exe", "Tessaly.exe", "Quenby.exe"};
 
 bool find_entry(HANDLE snapshot, DWORD id, PROCESSENTRY32 *entry) {
     entry->dwSize = sizeof(*entry);

@@ -1,0 +1,38 @@
+// lexmend's outside world during a check: the reader and its block state
+// machine run as in lexmend, and every call they make to the game, to the
+// error box and to the exit is recorded with the place in the file where the
+// reader stood.
+#pragma once
+#include "patcher/seam.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+enum ScriptEventKind { EVENT_LOOKUP, EVENT_WRITE, EVENT_REPORT, EVENT_EXIT };
+
+struct ScriptEvent {
+    ScriptEventKind kind;
+    long offset;         // file position after the line that caused it
+    std::string pattern; // the pattern when it happened (element text or record key)
+    std::string text;    // the replacement written, or the message reported
+    uintptr_t address;   // where a replacement goes
+};
+
+struct ScriptRecorder {
+    FILE *file; // the script being read, for its position
+    // What each located element holds: the keys of its block's records, by
+    // the file position after the block's !SJIS line. Searching a block's own
+    // keys keeps a large script linear.
+    std::unordered_map<long, std::string> blocks;
+    std::vector<ScriptEvent> events;
+    std::jmp_buf exit_jump;
+};
+
+extern ScriptRecorder g_recorder;
+
+// Address of the element copy that the recorder hands out.
+constexpr uintptr_t kRecorderBase = 0x10000;

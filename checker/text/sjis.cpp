@@ -1,0 +1,41 @@
+#include "checker/text/sjis.h"
+
+#include <cstdio>
+
+bool sjis_is_lead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+namespace {
+
+bool is_trail(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+bool is_single(unsigned char b) {
+    return b <= 0x7F || (b >= 0xA1 && b <= 0xDF);
+}
+
+} // namespace
+
+size_t sjis_first_invalid(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (is_single(b))
+            continue;
+        if (sjis_is_lead(b) && i + 1 < text.size() &&
+            is_trail(static_cast<unsigned char>(text[i + 1]))) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return std::string::npos;
+}
+
+std::string sjis_describe_invalid(const std::string &text, size_t at) {
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "byte 0x%02X at column %u",
+             static_cast<unsigned char>(text[at]), static_cast<unsigned>(at + 1));
+    return buffer;
+}

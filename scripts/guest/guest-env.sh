@@ -2,7 +2,7 @@
 
 # Where built images are kept: outside the checkout, so that every clone on
 # this machine (CI's fresh one too) reuses the image its recipe made.
-export VS_GUEST_CACHE="${VS_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vs-guest}"
+export VS_GUEST_CACHE="${VS_GUEST_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.cache}/vs-guest}"
 
 export VS_GUEST_CPUS="${VS_GUEST_CPUS:-2}"
 export VS_GUEST_MEMORY="${VS_GUEST_MEMORY:-3G}"

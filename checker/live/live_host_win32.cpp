@@ -1,0 +1,75 @@
+#include "checker/live/live_host.h"
+
+#include "patcher/game.h"
+#include "patcher/walk_win32.h"
+
+#include <tlhelp32.h>
+
+std::string live_host_folder(GameProcess process) {
+    char path[MAX_PATH];
+    DWORD size = sizeof path;
+    if (!QueryFullProcessImageNameA(process, 0, path, &size))
+        return std::string();
+    std::string folder(path, size);
+    const size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+namespace {
+
+void CALLBACK watch_region(void *, GameWalkRegion *region) {
+    LiveRegion seen{region->base, region->size, region->got, region->data};
+    live_region_read(&seen);
+}
+
+} // namespace
+
+LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    int best = GAME_NAME_COUNT; // the table's order decides between games
+    LiveGameFound found = pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        const int index = game_name_index(entry.szExeFile);
+        if (pid) {
+            if (entry.th32ProcessID != pid)
+                continue;
+            found = index >= 0 ? LIVE_GAME_FOUND : LIVE_NOT_A_GAME;
+        } else if (index < 0 || index >= best) {
+            continue;
+        } else {
+            best = index;
+            found = LIVE_GAME_FOUND;
+        }
+        game->pid = entry.th32ProcessID;
+        game->exe = entry.szExeFile;
+        if (pid)
+            break;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+GameProcess live_host_open(uint32_t pid) {
+    // Read access only: the check never writes into the game.
+    return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+}
+
+bool live_host_walk(GameProcess process, ElementCopy *copy) {
+    return game_walk(process, copy, watch_region, nullptr);
+}
+
+bool live_host_running(GameProcess process) {
+    DWORD code = 0;
+    return GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+}
+
+void live_host_close(GameProcess process) {
+    if (process)
+        CloseHandle(process);
+    game_walk_release();
+}

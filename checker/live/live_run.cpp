@@ -1,0 +1,405 @@
+#include "checker/live/live_run.h"
+
+#include "checker/host.h"
+#include "checker/live/live_host.h"
+#include "checker/live/live_room.h"
+#include "checker/live/live_texts.h"
+#include "checker/script_bytes.h"
+#include "checker/script_recorder.h"
+#include "patcher/compose.h"
+#include "patcher/messages.h"
+#include "patcher/pattern.h"
+#include "patcher/script.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+struct Record {
+    long offset; // file position after the line, as the recorder's events have it
+    int line;
+    std::string key;
+    std::string value; // "" for a key alone, as the reader applies it
+};
+
+struct Quoted {
+    uintptr_t base;
+    uint32_t at;
+};
+
+struct Partial {
+    uintptr_t base;
+    uint32_t got, size;
+};
+
+struct Block {
+    size_t lookup; // index of its lookup among the recorder's events
+    int line;
+    std::string element;
+    bool exact; // "!SJIS" itself: lexmend shows a box when the element is missing
+    bool found = false;
+    ElementCopy copy{};
+    std::vector<Quoted> quoted;
+    std::vector<Partial> partial;
+    std::vector<int> written_before; // lines whose writes the check laid over its regions
+    bool done = false;
+};
+
+struct Write {
+    uintptr_t address;
+    int line;
+};
+
+std::string plural(size_t n, const char *one, const char *many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string hex_offset(uint32_t offset) {
+    char text[16];
+    snprintf(text, sizeof text, "+0x%X", offset);
+    return text;
+}
+
+std::string lines_list(const std::vector<int> &lines) {
+    std::string out;
+    for (int line : lines)
+        out += (out.empty() ? "" : ", ") + std::to_string(line);
+    return out;
+}
+
+class LiveRun;
+LiveRun *g_live; // the one run under way, for the recorder's and the walk's calls
+
+class LiveRun {
+  public:
+    LiveRun(GameProcess process, const std::string &path, const std::string &label,
+            Findings *findings)
+        : process_(process), path_(path), label_(label), findings_(findings) {}
+
+    bool run() {
+        FILE *file = fopen(path_.c_str(), "rb");
+        std::vector<uint8_t> bytes;
+        if (!file || !host_read_file(path_, &bytes)) {
+            if (file)
+                fclose(file);
+            return true; // the script check has said that it cannot be read
+        }
+        line_feeds_ = script_line_feeds(bytes);
+        read_records(file);
+        start_ = std::chrono::steady_clock::now();
+        g_live = this;
+        g_recorder.live = true;
+        recorder_run(file, process_, false);
+        g_recorder.live = false;
+        finish_block(); // the last copy stays in the walk's buffer until the game is closed
+        g_live = nullptr;
+        pattern_release();
+        fclose(file);
+        if (ended_)
+            return false;
+        same_places();
+        summary();
+        return true;
+    }
+
+    bool lookup(GameProcess process, ElementCopy *copy) {
+        const std::string element(reinterpret_cast<const char *>(g_pattern.bytes),
+                                  g_pattern.length);
+        finish_block(); // before the walk reuses the buffer that holds its copy
+        Block block;
+        block.lookup = g_recorder.events.size() - 1;
+        block.line = line_at(g_recorder.events.back().offset);
+        block.element = element;
+        block.exact = key_at(g_recorder.events.back().offset) == "!SJIS";
+        blocks_.push_back(block);
+        if (ended_)
+            return false;
+        progress();
+        pattern_set(element.data(), static_cast<uint32_t>(element.size()));
+        const bool found = live_host_walk(process, copy);
+        if (!live_host_running(process)) {
+            ended_ = true;
+            *copy = ElementCopy{};
+            return false;
+        }
+        blocks_.back().found = found;
+        blocks_.back().copy = *copy;
+        return found;
+    }
+
+    // lexmend's earlier writes go into each region read, as the game would
+    // hold them when lexmend walks for this block; then what the walk will
+    // make of the region is noted.
+    void region_read(LiveRegion *region) {
+        Block &block = blocks_.back();
+        const uintptr_t end = region->base + region->size;
+        for (const EventWrite &w : writes_so_far()) {
+            const ScriptEvent &e = *w.event;
+            const uintptr_t from = std::max(e.address, region->base);
+            const uintptr_t to = std::min(e.address + e.text.size() + 1, end);
+            if (from >= to)
+                continue;
+            memcpy(region->data + (from - region->base), e.text.c_str() + (from - e.address),
+                   to - from);
+            if (std::find(block.written_before.begin(), block.written_before.end(), w.line) ==
+                block.written_before.end())
+                block.written_before.push_back(w.line);
+        }
+        if (region->got < region->size)
+            block.partial.push_back(Partial{region->base, region->got, region->size});
+        const int32_t at = pattern_find(region->data, region->size, 0);
+        if (at > 0 && region->data[at - 1] == '"')
+            block.quoted.push_back(Quoted{region->base, static_cast<uint32_t>(at)});
+        progress();
+    }
+
+  private:
+    struct EventWrite {
+        const ScriptEvent *event;
+        int line;
+    };
+
+    std::vector<EventWrite> writes_so_far() const {
+        std::vector<EventWrite> writes;
+        for (const ScriptEvent &e : g_recorder.events)
+            if (e.kind == EVENT_WRITE)
+                writes.push_back(EventWrite{&e, line_at(e.offset)});
+        return writes;
+    }
+
+    void add(int line, Severity severity, const std::string &message,
+             const std::string &shown = std::string()) {
+        finding_add(&live_, label_, line, severity, message, shown);
+    }
+
+    int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
+
+    void read_records(FILE *file) {
+        rewind(file);
+        char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
+        int fields;
+        while ((fields = script_read_record(file, key, value)) != 0) {
+            const long offset = ftell(file);
+            records_.push_back(Record{offset, line_at(offset), key, fields == 2 ? value : ""});
+            if (strncmp(key, "!SJIS", 5) == 0)
+                ++block_total_;
+        }
+    }
+
+    std::string key_at(long offset) const {
+        for (const Record &r : records_)
+            if (r.offset == offset)
+                return r.key;
+        return std::string();
+    }
+
+    void progress() {
+        const int line = blocks_.back().line;
+        if (line == progress_line_ ||
+            std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1))
+            return;
+        progress_line_ = line;
+        fprintf(stderr, "%s%d (%zu of %zu)\n", LIVE_PROGRESS_TEXT, line, blocks_.size(),
+                block_total_);
+    }
+
+    void finish_block() {
+        if (blocks_.empty() || blocks_.back().done)
+            return;
+        Block &b = blocks_.back();
+        b.done = true;
+        if (ended_)
+            return;
+        block_findings(b);
+        if (b.found) {
+            ++blocks_found_;
+            record_findings(b);
+        }
+    }
+
+    void block_findings(const Block &b) {
+        if (b.found) {
+            pattern_set(b.element.data(), static_cast<uint32_t>(b.element.size()));
+            const int32_t at = pattern_find(b.copy.data, b.copy.size, 0);
+            add(b.line, FINDING_NOTE,
+                "element found: the region at " + live_address(b.copy.base) + " (" +
+                    plural(b.copy.size, "byte", "bytes") + "), the element text at " +
+                    hex_offset(static_cast<uint32_t>(at)));
+        } else if (b.exact) {
+            char box[sizeof ERROR_FORMAT + sizeof MSG_NO_ELEMENT];
+            patcher_compose(box, sizeof box, ERROR_FORMAT, MSG_NO_ELEMENT);
+            add(b.line, FINDING_WARNING,
+                "element not in the game's memory now: lexmend shows an error box and passes "
+                "the block over",
+                host_to_utf8(box));
+        } else {
+            add(b.line, FINDING_WARNING,
+                "element not in the game's memory now: lexmend passes this quiet block over "
+                "without a box");
+        }
+        for (const Quoted &q : b.quoted)
+            add(b.line, b.found ? FINDING_NOTE : FINDING_WARNING,
+                "the element text stands behind a double quote in the region at " +
+                    live_address(q.base) + " (" + hex_offset(q.at) +
+                    "): the walk gives that region up and goes on" +
+                    (b.found ? std::string() : std::string(" and finds it nowhere else")));
+        for (const Partial &p : b.partial)
+            add(b.line, FINDING_NOTE,
+                "the region at " + live_address(p.base) + " was read in part (" +
+                    std::to_string(p.got) + " of " + plural(p.size, "byte", "bytes") +
+                    "; the rest counts as zeros): it changed or was freed while it was read");
+        if (!b.written_before.empty())
+            add(b.line, FINDING_NOTE,
+                "the walk for this block reads what lexmend writes before it (line " +
+                    lines_list(b.written_before) +
+                    "): the check lays those writes over the bytes it reads");
+    }
+
+    void record_findings(const Block &b) {
+        size_t next_event = b.lookup + 1;
+        const Record *previous_hit = nullptr;
+        uintptr_t previous_address = 0;
+        const long start = g_recorder.events[b.lookup].offset;
+        auto r = std::find_if(records_.begin(), records_.end(),
+                              [&](const Record &x) { return x.offset > start; });
+        for (; r != records_.end() && r->key[0] != '!'; ++r) {
+            const ScriptEvent *write = nullptr;
+            for (; next_event < g_recorder.events.size(); ++next_event) {
+                const ScriptEvent &e = g_recorder.events[next_event];
+                if (e.offset > r->offset)
+                    break;
+                if (e.kind == EVENT_WRITE && e.offset == r->offset)
+                    write = &e;
+            }
+            if (write) {
+                written(b, *r, *write);
+                previous_hit = &*r;
+                previous_address = write->address;
+            } else {
+                missed(b, *r, previous_hit, previous_address);
+                previous_hit = nullptr;
+            }
+        }
+    }
+
+    void written(const Block &b, const Record &r, const ScriptEvent &w) {
+        ++writes_;
+        const uint32_t at = static_cast<uint32_t>(w.address - b.copy.base);
+        const LiveRoom room = live_room(b.copy.data, b.copy.size, at,
+                                        static_cast<uint32_t>(r.key.size()), w.text.size());
+        const std::string found = "found at " + live_address(w.address) + " (" + hex_offset(at) +
+                                  " in the region): lexmend writes \"" + host_to_utf8(w.text) +
+                                  "\" there; ";
+        const std::string measure = "the text and the " +
+                                    plural(room.zeros, "zero byte", "zero bytes") +
+                                    " after it hold " + std::to_string(room.available) +
+                                    ", the replacement with its zero takes " +
+                                    std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
+        if (room.needed <= room.available) {
+            add(r.line, FINDING_NOTE, found + "it fits: " + measure);
+            return;
+        }
+        std::string over = "it overwrites " +
+                           plural(room.needed - room.available, "byte", "bytes") + " after them";
+        if (!room.overwritten.empty())
+            over += ": " + live_bytes_shown(room.overwritten);
+        if (room.past_end)
+            over += (room.overwritten.empty() ? ": " : ", and ") +
+                    plural(room.past_end, "byte", "bytes") +
+                    " past the end of the region, which the check cannot see";
+        add(r.line, FINDING_ERROR, found + "it does not fit: " + measure + "; " + over);
+    }
+
+    void missed(const Block &b, const Record &r, const Record *previous_hit,
+                uintptr_t previous_address) {
+        pattern_set(r.key.data(), static_cast<uint32_t>(r.key.size()));
+        const int32_t anywhere = pattern_find(b.copy.data, b.copy.size, 0);
+        if (anywhere >= 0 && previous_hit) {
+            ++misses_;
+            add(r.line, FINDING_WARNING,
+                "missed: the text stands only at " +
+                    live_address(b.copy.base + static_cast<uint32_t>(anywhere)) +
+                    ", before the hit of line " + std::to_string(previous_hit->line) + " at " +
+                    live_address(previous_address) +
+                    "; the search goes on from there and cannot reach it, so lexmend passes this "
+                    "record over");
+            return;
+        }
+        const std::string &value = r.value;
+        int32_t patched = -1;
+        if (!value.empty()) {
+            pattern_set(value.c_str(), static_cast<uint32_t>(value.size() + 1));
+            patched = pattern_find(b.copy.data, b.copy.size, 0);
+        }
+        if (patched >= 0) {
+            ++patched_;
+            add(r.line, FINDING_NOTE,
+                "already patched: the region holds the replacement at " +
+                    live_address(b.copy.base + static_cast<uint32_t>(patched)) +
+                    " and not the text, so lexmend has run in this game already; run now, it "
+                    "passes this record over");
+            return;
+        }
+        ++misses_;
+        add(r.line, FINDING_WARNING,
+            "missed: the text is not in the element's region (" + live_address(b.copy.base) + ", " +
+                plural(b.copy.size, "byte", "bytes") + "), so lexmend passes this record over");
+    }
+
+    void same_places() {
+        std::vector<Write> seen;
+        for (const EventWrite &w : writes_so_far()) {
+            const auto earlier = std::find_if(seen.begin(), seen.end(), [&](const Write &s) {
+                return s.address == w.event->address;
+            });
+            if (earlier != seen.end())
+                add(w.line, FINDING_WARNING,
+                    "hits the same place as the record on line " + std::to_string(earlier->line) +
+                        " (" + live_address(w.event->address) +
+                        "): lexmend writes there twice, and this write is the one that stays");
+            seen.push_back(Write{w.event->address, w.line});
+        }
+    }
+
+    void summary() {
+        std::stable_sort(live_.begin(), live_.end(),
+                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
+        add(0, FINDING_NOTE,
+            "the game now: " + std::to_string(blocks_found_) + " of " +
+                plural(blocks_.size(), "block", "blocks") + " found, " +
+                plural(writes_, "record", "records") + " would be written, " +
+                std::to_string(misses_) + " missed, " + std::to_string(patched_) +
+                " already patched (read only: nothing was written)");
+        findings_->insert(findings_->end(), live_.begin(), live_.end());
+    }
+
+    GameProcess process_;
+    std::string path_, label_;
+    Findings *findings_;
+    Findings live_;
+    std::vector<size_t> line_feeds_;
+    std::vector<Record> records_;
+    std::vector<Block> blocks_;
+    size_t block_total_ = 0, blocks_found_ = 0, writes_ = 0, misses_ = 0, patched_ = 0;
+    bool ended_ = false;
+    int progress_line_ = 0;
+    std::chrono::steady_clock::time_point start_;
+};
+
+} // namespace
+
+bool live_find_element(GameProcess process, ElementCopy *copy) {
+    return g_live ? g_live->lookup(process, copy) : false;
+}
+
+void live_region_read(LiveRegion *region) {
+    if (g_live)
+        g_live->region_read(region);
+}
+
+bool live_run(GameProcess process, const std::string &path, const std::string &label,
+              Findings *findings) {
+    return LiveRun(process, path, label, findings).run();
+}

@@ -1,7 +1,7 @@
 // titlecheck: checks a title's install folder before it ships.
-#include "checker/host.h"
+#include "checker/host/host.h"
 #include "checker/live/live.h"
-#include "checker/report.h"
+#include "checker/output/report.h"
 #include "checker/titlecheck.h"
 
 #include <cstdio>

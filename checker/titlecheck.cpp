@@ -1,9 +1,9 @@
 #include "checker/titlecheck.h"
 
-#include "checker/host.h"
-#include "checker/install.h"
-#include "checker/script_check.h"
-#include "checker/settings_check.h"
+#include "checker/host/host.h"
+#include "checker/checks/install.h"
+#include "checker/script/script_check.h"
+#include "checker/checks/settings_check.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "checker/live/live.h"
 
-#include "checker/host.h"
-#include "checker/install.h"
+#include "checker/host/host.h"
+#include "checker/checks/install.h"
 #include "checker/live/live_host.h"
 #include "checker/live/live_run.h"
 #include "checker/live/live_texts.h"
-#include "checker/script_check.h"
+#include "checker/script/script_check.h"
 
 #include <algorithm>
 #include <set>

@@ -1,7 +1,7 @@
 #include "checker/live/live_room.h"
 
-#include "checker/host.h"
-#include "checker/sjis.h"
+#include "checker/host/host.h"
+#include "checker/text/sjis.h"
 
 #include <cstdio>
 

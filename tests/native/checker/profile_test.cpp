@@ -1,5 +1,5 @@
-#include "checker/profile.h"
-#include "checker/profile_source.h"
+#include "checker/profile/profile.h"
+#include "checker/profile/profile_source.h"
 #include "tests/native/checker/profile_cases.h"
 
 #include <gtest/gtest.h>

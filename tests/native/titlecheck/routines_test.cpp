@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "checker/report.h"
-#include "checker/script_bytes.h"
-#include "checker/sjis.h"
+#include "checker/output/report.h"
+#include "checker/script/script_bytes.h"
+#include "checker/text/sjis.h"
 
 TEST(Sjis, FirstInvalidByte) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "checker/profile.h"
+#include "checker/profile/profile.h"
 #include "tests/native/checker/profile_cases.h"
 
 #include <windows.h>

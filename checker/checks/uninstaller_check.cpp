@@ -1,5 +1,5 @@
-#include "checker/host.h"
-#include "checker/settings_check.h"
+#include "checker/host/host.h"
+#include "checker/checks/settings_check.h"
 #include "launcher/uninstall.h"
 
 void uninstaller_check(const InstallFolder &folder, const CheckedSettings &settings,

@@ -1,7 +1,7 @@
-#include "checker/script_bytes.h"
+#include "checker/script/script_bytes.h"
 
-#include "checker/host.h"
-#include "checker/sjis.h"
+#include "checker/host/host.h"
+#include "checker/text/sjis.h"
 #include "patcher/script.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "checker/profile.h"
+#include "checker/profile/profile.h"
 
-#include "checker/profile_cp932.h"
+#include "checker/profile/profile_cp932.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "checker/profile.h"
+#include "checker/profile/profile.h"
 
 #include <iconv.h>
 

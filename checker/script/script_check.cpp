@@ -1,8 +1,8 @@
-#include "checker/script_check.h"
+#include "checker/script/script_check.h"
 
-#include "checker/host.h"
-#include "checker/script_bytes.h"
-#include "checker/script_recorder.h"
+#include "checker/host/host.h"
+#include "checker/script/script_bytes.h"
+#include "checker/script/script_recorder.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
 #include "patcher/script.h"

@@ -1,7 +1,7 @@
 // Start.ini and the files it names, read as Start reads them at its start.
 #pragma once
 #include "checker/finding.h"
-#include "checker/install.h"
+#include "checker/checks/install.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "checker/host.h"
+#include "checker/host/host.h"
 #include "framework/files.h"
 
 std::string host_join(const std::string &folder, const std::string &name) {

@@ -1,4 +1,4 @@
-#include "checker/report.h"
+#include "checker/output/report.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
-#include "checker/host.h"
-#include "checker/sjis.h"
+#include "checker/host/host.h"
+#include "checker/text/sjis.h"
 
 #include <dirent.h>
 #include <iconv.h>

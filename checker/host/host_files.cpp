@@ -1,4 +1,4 @@
-#include "checker/host.h"
+#include "checker/host/host.h"
 
 bool host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
     if (host_probe(path) != 1)

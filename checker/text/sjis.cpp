@@ -1,4 +1,4 @@
-#include "checker/sjis.h"
+#include "checker/text/sjis.h"
 
 #include <cstdio>
 

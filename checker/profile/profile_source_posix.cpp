@@ -1,6 +1,6 @@
-#include "checker/profile_source.h"
+#include "checker/profile/profile_source.h"
 
-#include "checker/profile.h"
+#include "checker/profile/profile.h"
 
 #include <cstdio>
 #include <string>

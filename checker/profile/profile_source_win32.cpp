@@ -1,4 +1,4 @@
-#include "checker/profile_source.h"
+#include "checker/profile/profile_source.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "checker/install.h"
+#include "checker/checks/install.h"
 
-#include "checker/host.h"
+#include "checker/host/host.h"
 #include "launcher/panel.h"
 
 bool install_open(const std::string &path, InstallFolder *folder) {

@@ -1,4 +1,4 @@
-#include "checker/icon.h"
+#include "checker/checks/icon.h"
 
 #include "image/dib_reader.h"
 

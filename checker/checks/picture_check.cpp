@@ -1,5 +1,5 @@
-#include "checker/host.h"
-#include "checker/settings_check.h"
+#include "checker/host/host.h"
+#include "checker/checks/settings_check.h"
 #include "image/dib.h"
 #include "image/dib_layout.h"
 #include "image/dib_reader.h"

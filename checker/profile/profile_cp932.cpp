@@ -1,6 +1,6 @@
-#include "checker/profile_cp932.h"
+#include "checker/profile/profile_cp932.h"
 
-#include "checker/sjis.h"
+#include "checker/text/sjis.h"
 
 #include <cstdint>
 

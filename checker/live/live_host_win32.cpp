@@ -3,12 +3,14 @@
 #include "patcher/game.h"
 #include "patcher/walk_win32.h"
 
+#include <psapi.h>
 #include <tlhelp32.h>
 
 std::string live_host_folder(GameProcess process) {
+    // The main module's path: what query and read access give, on every Windows.
     char path[MAX_PATH];
-    DWORD size = sizeof path;
-    if (!QueryFullProcessImageNameA(process, 0, path, &size))
+    const DWORD size = GetModuleFileNameExA(process, nullptr, path, sizeof path);
+    if (size == 0 || size >= sizeof path)
         return std::string();
     std::string folder(path, size);
     const size_t slash = folder.find_last_of("\\/");

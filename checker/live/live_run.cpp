@@ -43,7 +43,7 @@ struct Block {
     ElementCopy copy{};
     std::vector<Quoted> quoted;
     std::vector<Partial> partial;
-    std::vector<int> written_before; // lines whose writes the check laid over its regions
+    std::vector<int> written_before; // lines whose writes the check laid over its region
     bool done = false;
 };
 
@@ -126,6 +126,8 @@ class LiveRun {
         }
         blocks_.back().found = found;
         blocks_.back().copy = *copy;
+        if (found) // the walk hands over the last region it has read
+            blocks_.back().written_before = region_lines_;
         return found;
     }
 
@@ -135,6 +137,7 @@ class LiveRun {
     void region_read(LiveRegion *region) {
         Block &block = blocks_.back();
         const uintptr_t end = region->base + region->size;
+        region_lines_.clear();
         for (const EventWrite &w : writes_so_far()) {
             const ScriptEvent &e = *w.event;
             const uintptr_t from = std::max(e.address, region->base);
@@ -143,9 +146,9 @@ class LiveRun {
                 continue;
             memcpy(region->data + (from - region->base), e.text.c_str() + (from - e.address),
                    to - from);
-            if (std::find(block.written_before.begin(), block.written_before.end(), w.line) ==
-                block.written_before.end())
-                block.written_before.push_back(w.line);
+            if (std::find(region_lines_.begin(), region_lines_.end(), w.line) ==
+                region_lines_.end())
+                region_lines_.push_back(w.line);
         }
         if (region->got < region->size)
             block.partial.push_back(Partial{region->base, region->got, region->size});
@@ -252,9 +255,11 @@ class LiveRun {
                     "; the rest counts as zeros): it changed or was freed while it was read");
         if (!b.written_before.empty())
             add(b.line, FINDING_NOTE,
-                "the walk for this block reads what lexmend writes before it (line " +
+                "the element's region holds what lexmend writes before this block (" +
+                    std::string(b.written_before.size() == 1 ? "line " : "lines ") +
                     lines_list(b.written_before) +
-                    "): the check lays those writes over the bytes it reads");
+                    "): the check reads the region with those writes laid over it, as lexmend "
+                    "will find it");
     }
 
     void record_findings(const Block &b) {
@@ -385,6 +390,7 @@ class LiveRun {
     size_t block_total_ = 0, blocks_found_ = 0, writes_ = 0, misses_ = 0, patched_ = 0;
     bool ended_ = false;
     int progress_line_ = 0;
+    std::vector<int> region_lines_; // lines whose writes lie in the region read last
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -241,4 +241,104 @@ TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
     EXPECT_TRUE(game.children[0].regions == laid_out(layout));
     EXPECT_TRUE(game.children[1].regions == laid_out(layout));
 }
+// Without --pid the check takes the first game in lexmend's table order
+// (Veltane.exe before Tessaly.exe), whichever started first, and reads the
+// script from that game's folder.
+TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
+    const std::vector<RegionSpec> other = {{1, {{16, kOptions}, {64, "戻る"}}}};
+    const std::vector<RegionSpec> layout = {{1, {{16, kTitle}, {64, "はじめから"}}}};
+    const std::string veltane = copies_->make("order\\Veltane.exe");
+    ASSERT_TRUE(robot_write_file(copies_->root() + "\\order\\lexmend.dat",
+                                 "!GAME = x\n!SJIS = タイトル画面\nはじめから = New Game\n"));
+    HeldGame second, first;
+    ASSERT_TRUE(second.start(copies_->make("order\\Tessaly.exe"), other, 60000));
+    ASSERT_TRUE(first.start(veltane, layout, 60000));
+    const ChildRun check = run_titlecheck("--live --format json");
+    ASSERT_TRUE(check.exited);
+    EXPECT_EQ(check.exit_code, 0u) << check.log;
+    const std::vector<JsonFinding> found = json_findings(check.log);
+    EXPECT_TRUE(has(found, 0, "note",
+                    "held against Veltane.exe, process " + std::to_string(first.process.pid)))
+        << check.log;
+    EXPECT_TRUE(has(found, 3, "note", "found at " + address_text(first.bases[0] + 64)))
+        << check.log;
+}
+
+// What cannot be checked ends with exit code 3 and says why.
+TEST_F(LiveCheck, NoGameToReadIsExitThree) {
+    const std::string work = robot_make_temp_dir("livebad");
+    robot_write_file(work + "\\lexmend.dat", kLiveScript);
+    RobotProcess ended;
+    const std::string bad = work + "\\bad.txt";
+    robot_write_file(bad, "nonsense\n");
+    ASSERT_TRUE(robot_start(copies_->make("ended\\Veltane.exe").c_str(), bad.c_str(), work.c_str(),
+                            &ended));
+    ASSERT_TRUE(robot_wait_exit(ended, 10000, nullptr));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--live \"" + work + "\"", "no game is running"},
+        {"--live --pid " + std::to_string(GetCurrentProcessId()) + " \"" + work + "\"",
+         "is not the game: its file name is none of"},
+        {"--live --pid " + std::to_string(ended.pid) + " \"" + work + "\"",
+         "no process with the id " + std::to_string(ended.pid)},
+        {"--live --pid 12x", "--pid takes a process id"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        const ChildRun run = run_titlecheck(c.args);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_code, 3u);
+        EXPECT_EQ(run.log.compare(0, 12, "titlecheck: "), 0) << run.log;
+        EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+    }
+    robot_close(&ended);
+
+    const GameSteps denied =
+        run_game_children(copies_->make("live\\Veltane.exe"), live_regions(), kLiveScript,
+                          {{titlecheck_path(), kCheck.args}}, "deny\n");
+    ASSERT_EQ(denied.children.size(), 1u);
+    EXPECT_EQ(denied.children[0].exit_code, 3u);
+    EXPECT_NE(denied.children[0].log.find("titlecheck: cannot open the game to read its memory"),
+              std::string::npos)
+        << denied.children[0].log;
+    robot_remove_tree(work);
+}
+
+// A long check says how far it has come; a game that ends meanwhile ends
+// the check with exit code 3 instead of a report on half a game.
+TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
+    std::string script;
+    for (int i = 0; i < 2000; ++i) {
+        script += "!SJISQUIET = ない画面" + std::to_string(i) + "\n!END\n";
+    }
+    const std::string work = robot_make_temp_dir("livelong");
+    robot_write_file(work + "\\lexmend.dat", script);
+    HeldGame game;
+    ASSERT_TRUE(game.start(copies_->make("live\\Veltane.exe"), live_regions(), 120000));
+    RobotProcess check;
+    const std::string log = work + "\\log.txt";
+    ASSERT_TRUE(start_titlecheck(
+        "--live --pid " + std::to_string(game.process.pid) + " \"" + work + "\"", log, &check));
+    RobotGuard guard(&check);
+    std::string seen;
+    for (int i = 0; i < 600 && seen.find("reading the game's memory") == std::string::npos; ++i) {
+        Sleep(50);
+        robot_read_file(log, &seen);
+    }
+    ASSERT_NE(seen.find("titlecheck: reading the game's memory for the block on line "),
+              std::string::npos)
+        << seen;
+    ASSERT_TRUE(TerminateProcess(game.process.process, 9));
+    DWORD code = 0;
+    ASSERT_TRUE(robot_wait_exit(check, 30000, &code));
+    EXPECT_EQ(code, 3u);
+    robot_read_file(log, &seen);
+    EXPECT_NE(seen.find("titlecheck: the game has ended during the check"), std::string::npos)
+        << seen;
+    robot_remove_tree(work);
+}
+
 } // namespace

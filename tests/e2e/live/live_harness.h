@@ -35,10 +35,26 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
                             const std::string &script, const std::vector<ChildSpec> &children,
                             const std::string &extra = "");
 
+// A game started to hold its regions for a while, ended when this goes.
+class HeldGame {
+  public:
+    // False when the game did not get its regions in place.
+    bool start(const std::string &game, const std::vector<RegionSpec> &regions, DWORD hold_ms);
+    ~HeldGame();
+    RobotProcess process;
+    std::vector<uintptr_t> bases;
+
+  private:
+    std::string own_;
+};
+
 std::string titlecheck_path();
 
 // Runs titlecheck.exe with args from this test program (no game as parent).
 ChildRun run_titlecheck(const std::string &args);
+
+// Starts titlecheck.exe with its output and errors going to log_path.
+bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out);
 
 // The fields of titlecheck's JSON lines that the tests read.
 struct JsonFinding {

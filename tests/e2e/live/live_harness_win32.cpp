@@ -89,7 +89,43 @@ std::string json_string(const std::string &line, const std::string &key) {
     return out;
 }
 
+std::string region_lines(const std::vector<RegionSpec> &regions) {
+    std::string ins;
+    for (const RegionSpec &r : regions) {
+        ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";
+        for (const Put &p : r.puts) {
+            ins += "put " + std::to_string(p.offset) + " " + hex(p.bytes) + "\n";
+        }
+    }
+    return ins;
+}
+
 } // namespace
+
+bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
+                     DWORD hold_ms) {
+    own_ = robot_make_temp_dir("heldgame");
+    const std::string result = own_ + "\\report.txt";
+    robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
+                                                      std::to_string(hold_ms) + "\n" +
+                                                      region_lines(regions));
+    if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
+        return false;
+    }
+    std::string ready;
+    for (int i = 0; i < 200 && !robot_read_file(result + ".ready", &ready); ++i) {
+        Sleep(50);
+    }
+    bases = parse_steps(ready).bases;
+    return bases.size() == regions.size();
+}
+
+HeldGame::~HeldGame() {
+    robot_close(&process);
+    if (!own_.empty()) {
+        robot_remove_tree(own_);
+    }
+}
 
 std::string titlecheck_path() {
     return robot_self_dir() + "\\..\\bin\\titlecheck.exe";
@@ -110,12 +146,7 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
                std::to_string(kChildLimit) + "\nlog " + own + "\\log" + std::to_string(i) +
                ".txt\n";
     }
-    for (const RegionSpec &r : regions) {
-        ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";
-        for (const Put &p : r.puts) {
-            ins += "put " + std::to_string(p.offset) + " " + hex(p.bytes) + "\n";
-        }
-    }
+    ins += region_lines(regions);
     robot_write_file(own + "\\instructions.txt", ins);
     RobotProcess p;
     DWORD code = 1;
@@ -136,12 +167,16 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
     return steps;
 }
 
+bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out) {
+    return robot_start_logged(titlecheck_path().c_str(), args.c_str(), nullptr, log_path.c_str(),
+                              out);
+}
+
 ChildRun run_titlecheck(const std::string &args) {
     ChildRun run;
     const std::string own = robot_make_temp_dir("livecheck");
     RobotProcess p;
-    if (robot_start_logged(titlecheck_path().c_str(), args.c_str(), own.c_str(),
-                           (own + "\\log.txt").c_str(), &p)) {
+    if (start_titlecheck(args, own + "\\log.txt", &p)) {
         run.exited = robot_wait_exit(p, kChildLimit, &run.exit_code);
         robot_close(&p);
         robot_read_file(own + "\\log.txt", &run.log);

@@ -19,7 +19,8 @@
 //                        before the child starts, so that it cannot open it
 //   readonly             allow others only to query and read this process
 //   hold <ms>            wait this long with the regions in place before the
-//                        first child (with no child, then end)
+//                        first child (with no child, then end); the "base"
+//                        lines go to <result>.ready when the wait begins
 //   suspend <pid>        start the child suspended, hand its process and thread
 //                        handles to process <pid> and end at once
 //   region <pages> [noaccess]
@@ -374,10 +375,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return 7;
     }
 
-    Sleep(ins.hold);
     std::string report;
     for (size_t i = 0; i < ins.regions.size(); ++i) {
         report += "base " + std::to_string(i) + " " + address_hex(ins.regions[i].base) + "\n";
+    }
+    if (ins.hold) {
+        if (!robot_write_file(ins.result + ".ready", report)) {
+            return 5;
+        }
+        Sleep(ins.hold);
     }
     for (size_t i = 0; i < ins.children.size(); ++i) {
         report += "child " + std::to_string(i) + "\n" + run_child(ins.children[i]);

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
-void finding_add(Findings *findings, const std::string &file, int line, Severity severity,
+void finding_add(Findings *findings, Rule rule, const std::string &file, int line,
                  const std::string &message, const std::string &shown) {
-    findings->push_back(Finding{file, line, severity, message, shown});
+    finding_add_at(findings, rule, file, line, 0, message, shown);
+}
+
+void finding_add_at(Findings *findings, Rule rule, const std::string &file, int line, int column,
+                    const std::string &message, const std::string &shown) {
+    findings->push_back(
+        Finding{rule, file, line, column, rule_info(rule).severity, message, shown});
 }
 
 const char *finding_severity_name(Severity severity) {
@@ -34,5 +40,14 @@ int finding_exit_code(const Findings &findings) {
 void finding_drop_info(Findings *findings) {
     findings->erase(std::remove_if(findings->begin(), findings->end(),
                                    [](const Finding &f) { return f.severity == FINDING_INFO; }),
+                    findings->end());
+}
+
+void finding_drop_rules(Findings *findings, const std::vector<bool> &ignored) {
+    findings->erase(std::remove_if(findings->begin(), findings->end(),
+                                   [&ignored](const Finding &f) {
+                                       return static_cast<size_t>(f.rule) < ignored.size() &&
+                                              ignored[f.rule];
+                                   }),
                     findings->end());
 }

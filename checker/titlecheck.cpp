@@ -22,7 +22,7 @@ bool titlecheck_run(const CheckOptions &options, Findings *findings) {
     // The game starts lexmend in its own folder, the program folder.
     const std::string script =
         options.script.empty() ? host_join(folder.program, kScriptName) : options.script;
-    if (!options.script.empty() || host_probe(script) == 1)
+    if (!options.script.empty() || host_probe(script) != HOST_MISSING)
         script_check(script, install_label(script), findings);
     return true;
 }

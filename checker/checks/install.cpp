@@ -4,7 +4,7 @@
 #include "launcher/panel.h"
 
 bool install_open(const std::string &path, InstallFolder *folder) {
-    if (host_probe(path) != 2)
+    if (host_probe(path) != HOST_FOLDER)
         return false;
     std::string program = path;
     while (program.size() > 1 && (program.back() == '/' || program.back() == '\\'))
@@ -12,7 +12,7 @@ bool install_open(const std::string &path, InstallFolder *folder) {
     folder->program = program;
     folder->program_shown = host_shown_path(program);
     const std::string data = host_join(program, panel_data_folder);
-    folder->has_data_folder = host_probe(data) == 2;
+    folder->has_data_folder = host_probe(data) == HOST_FOLDER;
     folder->data = folder->has_data_folder ? data : program;
     folder->data_shown = folder->has_data_folder ? folder->program_shown + "\\" + panel_data_folder
                                                  : folder->program_shown;

@@ -1,3 +1,4 @@
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/checks/settings_check.h"
 #include "image/dib.h"
@@ -6,6 +7,8 @@
 #include "launcher/panel.h"
 
 namespace {
+
+const char kAreaEmpty[] = "the panel's picture area stays empty";
 
 std::string why_not_drawn(const DibReader &reader) {
     DibLayout layout;
@@ -29,23 +32,26 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const std::string path = host_join(folder.data, panel_bitmap_name);
     const std::string label = install_label(path);
     std::vector<uint8_t> bytes;
-    if (host_probe(path) != 1 || !host_read_file(path, &bytes)) {
-        finding_add(findings, label, 0, FINDING_WARNING,
+    const HostRead read = checks_read_file(path, label, kAreaEmpty, findings, &bytes);
+    if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
+        return;
+    if (read != READ_OK) {
+        finding_add(findings, RULE_BMP_MISSING, label, 0,
                     std::string("Start.bmp not found in ") + install_data_folder_name(folder) +
-                        ": the panel's picture area stays empty");
+                        ": " + kAreaEmpty);
         return;
     }
     const DibReader reader = dib_reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
     DibLayout layout;
     if (bytes.size() >= 0x80000000u || !dib_read_layout(&reader, &layout)) {
-        finding_add(findings, label, 0, FINDING_WARNING,
+        finding_add(findings, RULE_BMP_NOT_DRAWN, label, 0,
                     "Start.bmp draws nothing: " + why_not_drawn(reader));
         return;
     }
     const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, PANEL_IMAGE_SIDE,
                                            PANEL_IMAGE_SIDE, DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
     if (plan.width == layout.width && plan.height == layout.height) {
-        finding_add(findings, label, 0, FINDING_INFO,
+        finding_add(findings, RULE_BMP_DRAWN, label, 0,
                     "Start.bmp is " + std::to_string(layout.width) + " x " +
                         std::to_string(layout.height) + " pixels, " +
                         std::to_string(layout.bit_depth) +
@@ -57,7 +63,7 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     const int32_t shown_width = plan.width < layout.width ? plan.width : layout.width;
     const int32_t shown_height = plan.height < layout.height ? plan.height : layout.height;
     finding_add(
-        findings, label, 0, FINDING_WARNING,
+        findings, RULE_BMP_TOO_LARGE, label, 0,
         "Start.bmp is " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
             " pixels, larger than the 256 x 256 picture area: the panel draws it at its "
             "own scale, neither reduced nor enlarged, and shows only " +

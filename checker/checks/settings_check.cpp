@@ -1,6 +1,7 @@
 #include "checker/checks/settings_check.h"
 
 #include "checker/host/host.h"
+#include "checker/checks/file_read.h"
 #include "checker/checks/icon.h"
 #include "checker/profile/profile.h"
 #include "checker/profile/profile_source.h"
@@ -20,6 +21,8 @@ namespace {
 
 const char kLauncherName[] = "Start.exe";
 const char kSettingsName[] = "Start.ini";
+const char kReadsEmpty[] = "every setting reads as empty";
+const char kDefaultIcon[] = "the panel keeps the default icon";
 // Start reads every value into SETTING_SIZE bytes; a longer one is read
 // whole here.
 constexpr uint32_t kValueSize = SETTING_SIZE;
@@ -69,7 +72,7 @@ bool file_present(const std::string &host_dir, const std::string &shown_dir,
                   const std::string &name) {
     if (shown_dir.size() + 1 + name.size() >= PATH_SIZE)
         return false;
-    return host_probe(host_join(host_dir, name)) == 1;
+    return host_probe(host_join(host_dir, name)) == HOST_FILE;
 }
 
 class SettingsCheck {
@@ -78,17 +81,18 @@ class SettingsCheck {
         : folder_(folder), findings_(findings), settings_(settings) {}
 
     void run() {
-        if (host_probe(host_join(folder_.program, kLauncherName)) != 1)
-            add(install_label(folder_.program), 0, FINDING_WARNING,
+        if (host_probe(host_join(folder_.program, kLauncherName)) != HOST_FILE)
+            add(RULE_START_EXE_MISSING, install_label(folder_.program), 0,
                 "Start.exe is not in this folder; it is checked as the folder Start.exe would "
                 "run from");
         ini_ = host_join(folder_.data, kSettingsName);
         label_ = install_label(ini_);
         if (folder_.has_data_folder)
-            add(install_label(folder_.data), 0, FINDING_INFO,
+            add(RULE_DATA_FOLDER, install_label(folder_.data), 0,
                 "a data folder: Start takes Start.ini, Start.bmp, the icon, the manual and the "
                 "uninstaller from it, and starts the game from the program folder");
-        read_settings();
+        if (!read_settings())
+            return;
         startup_checks();
         class_name_check();
         shortcut_name_check();
@@ -96,9 +100,9 @@ class SettingsCheck {
     }
 
   private:
-    void add(const std::string &file, int line, Severity severity, const std::string &message,
+    void add(Rule rule, const std::string &file, int line, const std::string &message,
              const std::string &shown_sjis = std::string()) {
-        finding_add(findings_, file, line, severity, message, host_to_utf8(shown_sjis));
+        finding_add(findings_, rule, file, line, message, host_to_utf8(shown_sjis));
     }
 
     // Where the key stands, found by the same rules that read it.
@@ -107,39 +111,42 @@ class SettingsCheck {
                                 ini_bytes_.size(), panel_ini_section, key);
     }
 
-    void read_settings() {
-        if (host_probe(ini_) != 1) {
-            add(label_, 0, FINDING_ERROR,
-                std::string("Start.ini not found in ") + install_data_folder_name(folder_) +
-                    ": every setting reads as empty");
-            return;
-        }
-        host_read_file(ini_, &ini_bytes_);
+    // False when the file is too large to be checked.
+    bool read_settings() {
+        const HostRead read = checks_read_file(ini_, label_, kReadsEmpty, findings_, &ini_bytes_);
+        if (read == READ_TOO_LARGE)
+            return false;
+        if (read == READ_MISSING || read == READ_FAILED)
+            add(RULE_INI_MISSING, label_, 0,
+                std::string("Start.ini not found in ") + install_data_folder_name(folder_) + ": " +
+                    kReadsEmpty);
+        if (read != READ_OK)
+            return true;
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
-            add(label_, 0, FINDING_ERROR,
-                std::string("section [") + panel_ini_section +
-                    "] not found: every setting reads as empty");
-            return;
+            add(RULE_INI_NO_SECTION, label_, 0,
+                std::string("section [") + panel_ini_section + "] not found: " + kReadsEmpty);
+            return true;
         }
         for (const Key &key : kKeys) {
             std::string value = read_value(ini_, key.name, kValueSize);
             const std::string full = read_value(ini_, key.name, kFullSize);
             if (full.size() > kValueSize - 1)
-                add(label_, line_of(key.name), FINDING_ERROR,
+                add(RULE_INI_VALUE_CUT, label_, line_of(key.name),
                     std::string(key.name) + " is " + std::to_string(full.size()) +
                         " bytes long; Start reads only its first 259 bytes: " + quoted(value));
             const size_t bad = sjis_first_invalid(value);
             if (bad != std::string::npos)
-                add(label_, line_of(key.name), FINDING_WARNING,
+                add(RULE_INI_NOT_SJIS, label_, line_of(key.name),
                     std::string(key.name) + " is not valid Shift-JIS (" +
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
         }
+        return true;
     }
 
     void unset(const char *key, const char *text) {
-        add(label_, line_of(key), FINDING_ERROR,
+        add(RULE_INI_KEY_EMPTY, label_, line_of(key),
             std::string(key) + " is empty or missing: Start warns at every start", text);
     }
 
@@ -151,7 +158,7 @@ class SettingsCheck {
         if (file_present(host_dir, shown_dir, name))
             return;
         const char *where = in_program ? "the program folder" : install_data_folder_name(folder_);
-        add(label_, line_of(key), FINDING_ERROR,
+        add(RULE_INI_FILE_MISSING, label_, line_of(key),
             std::string(key) + " names the " + what + " " + quoted(name) +
                 ", which is not a file in " + where + " (" +
                 install_label(in_program ? folder_.program : folder_.data) +
@@ -196,7 +203,7 @@ class SettingsCheck {
             return;
         const std::string shown =
             std::string(app_start_failed_caption) + ": " + app_start_failed_text;
-        add(label_, line_of("TITLE_NAME"), FINDING_ERROR,
+        add(RULE_INI_TITLE_TOO_LONG, label_, line_of("TITLE_NAME"),
             "TITLE_NAME is too long: the launcher's window class \"" +
                 host_to_utf8(g_app.class_name) + "_<title>\" would have " +
                 std::to_string(characters) + " characters (at most " +
@@ -213,7 +220,7 @@ class SettingsCheck {
             if (text_format_bounded(text, sizeof text, shortcut_text_invalid_name, name.c_str()) <
                 0)
                 text[0] = '\0';
-            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
+            add(RULE_INI_SHORTCUT_RULE, label_, line_of("SHORTCUT_NAME"),
                 "SHORTCUT_NAME " + quoted(name) +
                     " holds characters outside the shortcut name rule (two-byte characters and "
                     "A-Z a-z 0-9 _): the shortcut may not be made under that name, and when a "
@@ -221,7 +228,7 @@ class SettingsCheck {
                 text);
         }
         if (name.size() >= SHORTCUT_NAME_LIMIT)
-            add(label_, line_of("SHORTCUT_NAME"), FINDING_WARNING,
+            add(RULE_INI_SHORTCUT_LENGTH, label_, line_of("SHORTCUT_NAME"),
                 "SHORTCUT_NAME is " + std::to_string(name.size()) +
                     " bytes long; the rename dialog keeps only " +
                     std::to_string(SHORTCUT_NAME_LIMIT - 1) + " bytes of a name");
@@ -233,9 +240,11 @@ class SettingsCheck {
             return;
         std::vector<uint8_t> bytes;
         const std::string path = host_join(folder_.data, name);
-        if (host_read_file(path, &bytes) && icon_file_valid(bytes))
+        const HostRead read =
+            checks_read_file(path, install_label(path), kDefaultIcon, findings_, &bytes);
+        if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE || icon_file_valid(bytes))
             return;
-        add(install_label(path), 0, FINDING_WARNING,
+        add(RULE_ICON_INVALID, install_label(path), 0,
             "ICON_NAME names a file that is not an icon: the panel keeps the default icon, "
             "without a message, and the desktop shortcut gets no icon of its own");
     }

@@ -15,11 +15,21 @@ std::string host_join(const std::string &folder, const std::string &name);
 // A folder's path as Start would name it in a message: in Shift-JIS.
 std::string host_shown_path(const std::string &path);
 
-// 0 missing, 1 file, 2 folder.
-int host_probe(const std::string &path);
+enum HostKind { HOST_MISSING = 0, HOST_FILE = 1, HOST_FOLDER = 2, HOST_OTHER = 3 };
 
-// The whole file; false when it cannot be opened or read.
-bool host_read_file(const std::string &path, std::vector<uint8_t> *bytes);
+// What the name is: a regular file, a folder, or something else (a FIFO, a
+// device, a socket; a link counts as what it leads to).
+HostKind host_probe(const std::string &path);
+
+// No real file of a title comes near this; a larger one is not read, so that
+// no input exhausts memory.
+constexpr uint64_t kHostReadLimit = 64ull << 20;
+
+enum HostRead { READ_OK, READ_MISSING, READ_NOT_A_FILE, READ_TOO_LARGE, READ_FAILED };
+
+// The whole file when it is a regular file of at most kHostReadLimit bytes.
+// Never waits for a writer: a FIFO or device is refused without being read.
+HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes);
 
 // Shift-JIS to UTF-8 for the terminal; a byte that is not Shift-JIS becomes
 // U+FFFD.
@@ -33,3 +43,8 @@ void host_prepare_output(FILE *stream);
 
 // A path of this machine as UTF-8, for naming files in findings.
 std::string host_path_utf8(const std::string &path);
+
+// When the program's console window is its own (Windows opened it for a
+// folder dropped on the program), waits for a key so that the findings do not
+// vanish with the window. Elsewhere it does nothing.
+void host_hold_console();

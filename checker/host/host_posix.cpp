@@ -2,6 +2,8 @@
 #include "checker/text/sjis.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,11 +90,52 @@ std::string host_shown_path(const std::string &path) {
     return convert("CP932", "UTF-8", path, &sjis) ? sjis : path;
 }
 
-int host_probe(const std::string &path) {
+HostKind host_probe(const std::string &path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0)
-        return 0;
-    return S_ISDIR(st.st_mode) ? 2 : 1;
+        return HOST_MISSING;
+    return S_ISREG(st.st_mode) ? HOST_FILE : S_ISDIR(st.st_mode) ? HOST_FOLDER : HOST_OTHER;
+}
+
+HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    const HostKind kind = host_probe(path);
+    if (kind == HOST_MISSING)
+        return READ_MISSING;
+    if (kind != HOST_FILE)
+        return READ_NOT_A_FILE;
+    // Without O_NONBLOCK a FIFO put in the file's place since the probe would
+    // wait for a writer; fstat then tells what was opened.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return READ_FAILED;
+    struct stat st;
+    HostRead result = READ_OK;
+    if (fstat(fd, &st) != 0)
+        result = READ_FAILED;
+    else if (!S_ISREG(st.st_mode))
+        result = READ_NOT_A_FILE;
+    else if (static_cast<uint64_t>(st.st_size) > kHostReadLimit)
+        result = READ_TOO_LARGE;
+    uint8_t buffer[65536];
+    while (result == READ_OK) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            result = READ_FAILED;
+        if (n <= 0)
+            break;
+        // A file that grows while it is read is held to the limit too.
+        if (bytes->size() + static_cast<size_t>(n) > kHostReadLimit)
+            result = READ_TOO_LARGE;
+        else
+            bytes->insert(bytes->end(), buffer, buffer + n);
+    }
+    close(fd);
+    if (result != READ_OK)
+        bytes->clear();
+    return result;
 }
 
 std::string host_to_utf8(const std::string &sjis) {
@@ -120,3 +163,5 @@ void host_prepare_output(FILE *) {}
 std::string host_path_utf8(const std::string &path) {
     return path;
 }
+
+void host_hold_console() {}

@@ -4,7 +4,12 @@
 #include <io.h>
 
 #include "checker/host/host.h"
-#include "framework/files.h"
+
+namespace {
+
+const char kHoldPrompt[] = "\nPress any key to close this window.";
+
+} // namespace
 
 std::string host_join(const std::string &folder, const std::string &name) {
     return folder + "\\" + name;
@@ -14,8 +19,81 @@ std::string host_shown_path(const std::string &path) {
     return path;
 }
 
-int host_probe(const std::string &path) {
-    return file_probe(path.c_str(), -1, -1);
+namespace {
+
+// The file opened for reading when it is a file on a disk; a FIFO, a device
+// or a pipe (which Wine passes through from the machine) is closed again.
+HANDLE open_regular(const std::string &path, HostKind *kind) {
+    *kind = HOST_MISSING;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        // Wine lists a FIFO or a device of the machine in its folder but
+        // gives it no attributes.
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(path.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            *kind = HOST_OTHER;
+        }
+        return INVALID_HANDLE_VALUE;
+    }
+    *kind = HOST_FOLDER;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return INVALID_HANDLE_VALUE;
+    // A file the system will not open (locked, no access) is a file still.
+    *kind = HOST_FILE;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        *kind = HOST_OTHER;
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+} // namespace
+
+HostKind host_probe(const std::string &path) {
+    HostKind kind;
+    HANDLE file = open_regular(path, &kind);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return kind;
+}
+
+HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
+    bytes->clear();
+    HostKind kind;
+    HANDLE file = open_regular(path, &kind);
+    if (file == INVALID_HANDLE_VALUE)
+        return kind == HOST_MISSING ? READ_MISSING
+               : kind == HOST_FILE  ? READ_FAILED
+                                    : READ_NOT_A_FILE;
+    HostRead result = READ_OK;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size))
+        result = READ_FAILED;
+    else if (static_cast<uint64_t>(size.QuadPart) > kHostReadLimit)
+        result = READ_TOO_LARGE;
+    uint8_t buffer[65536];
+    DWORD n = 0;
+    while (result == READ_OK) {
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            result = READ_FAILED;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (bytes->size() + n > kHostReadLimit)
+            result = READ_TOO_LARGE;
+        else
+            bytes->insert(bytes->end(), buffer, buffer + n);
+    }
+    CloseHandle(file);
+    if (result != READ_OK)
+        bytes->clear();
+    return result;
 }
 
 std::string host_to_utf8(const std::string &sjis) {
@@ -47,4 +125,25 @@ void host_prepare_output(FILE *stream) {
 
 std::string host_path_utf8(const std::string &path) {
     return host_to_utf8(path);
+}
+
+void host_hold_console() {
+    // A console shared with a shell lists more than this one process.
+    DWORD processes[2];
+    if (!host_is_terminal(stdout) || GetConsoleProcessList(processes, 2) != 1)
+        return;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode;
+    if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
+        return;
+    fputs(kHoldPrompt, stdout);
+    fflush(stdout);
+    FlushConsoleInputBuffer(input);
+    SetConsoleMode(input, 0); // one key, without Enter
+    INPUT_RECORD record;
+    DWORD read;
+    while (ReadConsoleInputA(input, &record, 1, &read) && read == 1)
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
+            break;
+    SetConsoleMode(input, mode);
 }

@@ -64,7 +64,7 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
     std::string script = options.script;
     if (script.empty() && !folder.empty())
         script = host_join(folder, kScriptName);
-    if (script.empty() || host_probe(script) != 1) {
+    if (script.empty() || host_probe(script) != HOST_FILE) {
         *error = script.empty() ? std::string(LIVE_NO_FOLDER_TEXT)
                                 : LIVE_NO_SCRIPT_TEXT + host_path_utf8(script);
         live_host_close(process);
@@ -74,7 +74,7 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
     Findings script_findings;
     script_check(script, label, &script_findings);
     Findings live;
-    finding_add(&live, label, 0, FINDING_NOTE,
+    finding_add(&live, RULE_LIVE_GAME, label, 0,
                 "held against " + game.exe + ", process " + std::to_string(game.pid) +
                     ", opened to read only");
     const bool whole = live_run(process, script, label, &live);

@@ -1,10 +1,14 @@
 #include "checker/live/live_host.h"
 
+#include "checker/live/live_texts.h"
+
 #include "patcher/game.h"
 #include "patcher/walk_win32.h"
 
 #include <psapi.h>
 #include <tlhelp32.h>
+
+#include <cstdio>
 
 std::string live_host_folder(GameProcess process) {
     // The main module's path: what query and read access give, on every Windows.
@@ -18,6 +22,29 @@ std::string live_host_folder(GameProcess process) {
 }
 
 namespace {
+
+constexpr DWORD kWatchdogPeriod = 200; // ms between looks at the game
+
+struct Watchdog {
+    HANDLE thread;
+    HANDLE stop; // an event: the check is over
+    HANDLE game;
+};
+
+Watchdog g_watchdog;
+
+// A call that reads another process can wait for ever under Wine when that
+// process ends in the middle of it; this thread ends the check instead.
+DWORD WINAPI watch_game(void *) {
+    while (WaitForSingleObject(g_watchdog.stop, kWatchdogPeriod) == WAIT_TIMEOUT) {
+        if (!live_host_running(g_watchdog.game)) {
+            fprintf(stderr, "titlecheck: %s\n", LIVE_ENDED_TEXT);
+            fflush(stderr);
+            ExitProcess(3);
+        }
+    }
+    return 0;
+}
 
 void CALLBACK watch_region(void *, GameWalkRegion *region) {
     LiveRegion seen{region->base, region->size, region->got, region->data};
@@ -58,7 +85,14 @@ LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
 
 GameProcess live_host_open(uint32_t pid) {
     // Read access only: the check never writes into the game.
-    return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    HANDLE game = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!game)
+        return nullptr;
+    g_watchdog.game = game;
+    g_watchdog.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_watchdog.thread =
+        g_watchdog.stop ? CreateThread(nullptr, 0, watch_game, nullptr, 0, nullptr) : nullptr;
+    return game;
 }
 
 bool live_host_walk(GameProcess process, ElementCopy *copy) {
@@ -71,6 +105,14 @@ bool live_host_running(GameProcess process) {
 }
 
 void live_host_close(GameProcess process) {
+    if (g_watchdog.thread) {
+        SetEvent(g_watchdog.stop);
+        WaitForSingleObject(g_watchdog.thread, INFINITE);
+        CloseHandle(g_watchdog.thread);
+    }
+    if (g_watchdog.stop)
+        CloseHandle(g_watchdog.stop);
+    g_watchdog = Watchdog{};
     if (process)
         CloseHandle(process);
     game_walk_release();

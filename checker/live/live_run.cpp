@@ -80,13 +80,12 @@ class LiveRun {
 
     bool run() {
         FILE *file = fopen(path_.c_str(), "rb");
-        std::vector<uint8_t> bytes;
-        if (!file || !host_read_file(path_, &bytes)) {
+        if (!file || host_read_file(path_, &bytes_) != READ_OK) {
             if (file)
                 fclose(file);
             return true; // the script check has said that it cannot be read
         }
-        line_feeds_ = script_line_feeds(bytes);
+        line_feeds_ = script_line_feeds(bytes_);
         read_records(file);
         start_ = std::chrono::steady_clock::now();
         g_live = this;
@@ -172,9 +171,40 @@ class LiveRun {
         return writes;
     }
 
-    void add(int line, Severity severity, const std::string &message,
+    enum At { AT_LINE, AT_KEY, AT_VALUE };
+
+    void add(Rule rule, int line, At at, const std::string &message,
              const std::string &shown = std::string()) {
-        finding_add(&live_, label_, line, severity, message, shown);
+        finding_add_at(&live_, rule, label_, line, column(line, at), message, shown);
+    }
+
+    // The 1-based column of the line's key or value as the reader splits it
+    // (key up to a blank; blanks, "=", blanks; the value); 0 for none.
+    int column(int line, At at) const {
+        if (at == AT_LINE || line <= 0 || static_cast<size_t>(line) > line_feeds_.size() + 1)
+            return 0;
+        const size_t start = line == 1 ? 0 : line_feeds_[line - 2] + 1;
+        const size_t end =
+            static_cast<size_t>(line) <= line_feeds_.size() ? line_feeds_[line - 1] : bytes_.size();
+        auto blank = [&](size_t i) { return i < end && (bytes_[i] == ' ' || bytes_[i] == '\t'); };
+        size_t i = start;
+        while (blank(i))
+            ++i;
+        const size_t key = i;
+        if (at == AT_VALUE) {
+            while (i < end && !blank(i))
+                ++i;
+            while (blank(i))
+                ++i;
+            if (i < end && bytes_[i] == '=') {
+                ++i;
+                while (blank(i))
+                    ++i;
+                if (i < end && bytes_[i] != '\r')
+                    return static_cast<int>(i - start + 1);
+            }
+        }
+        return static_cast<int>(key - start + 1);
     }
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
@@ -226,35 +256,35 @@ class LiveRun {
         if (b.found) {
             pattern_set(b.element.data(), static_cast<uint32_t>(b.element.size()));
             const int32_t at = pattern_find(b.copy.data, b.copy.size, 0);
-            add(b.line, FINDING_NOTE,
+            add(RULE_LIVE_ELEMENT_FOUND, b.line, AT_VALUE,
                 "element found: the region at " + live_address(b.copy.base) + " (" +
                     plural(b.copy.size, "byte", "bytes") + "), the element text at " +
                     hex_offset(static_cast<uint32_t>(at)));
         } else if (b.exact) {
             char box[sizeof ERROR_FORMAT + sizeof MSG_NO_ELEMENT];
             patcher_compose(box, sizeof box, ERROR_FORMAT, MSG_NO_ELEMENT);
-            add(b.line, FINDING_WARNING,
+            add(RULE_LIVE_ELEMENT_MISSING, b.line, AT_VALUE,
                 "element not in the game's memory now: lexmend shows an error box and passes "
                 "the block over",
                 host_to_utf8(box));
         } else {
-            add(b.line, FINDING_WARNING,
+            add(RULE_LIVE_ELEMENT_MISSING, b.line, AT_VALUE,
                 "element not in the game's memory now: lexmend passes this quiet block over "
                 "without a box");
         }
         for (const Quoted &q : b.quoted)
-            add(b.line, b.found ? FINDING_NOTE : FINDING_WARNING,
+            add(RULE_LIVE_ELEMENT_QUOTED, b.line, AT_VALUE,
                 "the element text stands behind a double quote in the region at " +
                     live_address(q.base) + " (" + hex_offset(q.at) +
                     "): the walk gives that region up and goes on" +
                     (b.found ? std::string() : std::string(" and finds it nowhere else")));
         for (const Partial &p : b.partial)
-            add(b.line, FINDING_NOTE,
+            add(RULE_LIVE_REGION_PARTIAL, b.line, AT_VALUE,
                 "the region at " + live_address(p.base) + " was read in part (" +
                     std::to_string(p.got) + " of " + plural(p.size, "byte", "bytes") +
                     "; the rest counts as zeros): it changed or was freed while it was read");
         if (!b.written_before.empty())
-            add(b.line, FINDING_NOTE,
+            add(RULE_LIVE_REGION_WRITTEN, b.line, AT_VALUE,
                 "the element's region holds what lexmend writes before this block (" +
                     std::string(b.written_before.size() == 1 ? "line " : "lines ") +
                     lines_list(b.written_before) +
@@ -303,7 +333,7 @@ class LiveRun {
                                     ", the replacement with its zero takes " +
                                     std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
         if (room.needed <= room.available) {
-            add(r.line, FINDING_NOTE, found + "it fits: " + measure);
+            add(RULE_LIVE_WRITE, r.line, AT_KEY, found + "it fits: " + measure);
             return;
         }
         std::string over = "it overwrites " +
@@ -314,7 +344,8 @@ class LiveRun {
             over += (room.overwritten.empty() ? ": " : ", and ") +
                     plural(room.past_end, "byte", "bytes") +
                     " past the end of the region, which the check cannot see";
-        add(r.line, FINDING_ERROR, found + "it does not fit: " + measure + "; " + over);
+        add(RULE_LIVE_OVERWRITE, r.line, AT_VALUE,
+            found + "it does not fit: " + measure + "; " + over);
     }
 
     void missed(const Block &b, const Record &r, const Record *previous_hit,
@@ -323,7 +354,7 @@ class LiveRun {
         const int32_t anywhere = pattern_find(b.copy.data, b.copy.size, 0);
         if (anywhere >= 0 && previous_hit) {
             ++misses_;
-            add(r.line, FINDING_WARNING,
+            add(RULE_LIVE_MISSED_BEFORE, r.line, AT_KEY,
                 "missed: the text stands only at " +
                     live_address(b.copy.base + static_cast<uint32_t>(anywhere)) +
                     ", before the hit of line " + std::to_string(previous_hit->line) + " at " +
@@ -340,7 +371,7 @@ class LiveRun {
         }
         if (patched >= 0) {
             ++patched_;
-            add(r.line, FINDING_NOTE,
+            add(RULE_LIVE_PATCHED, r.line, AT_VALUE,
                 "already patched: the region holds the replacement at " +
                     live_address(b.copy.base + static_cast<uint32_t>(patched)) +
                     " and not the text, so lexmend has run in this game already; run now, it "
@@ -348,7 +379,7 @@ class LiveRun {
             return;
         }
         ++misses_;
-        add(r.line, FINDING_WARNING,
+        add(RULE_LIVE_MISSED, r.line, AT_KEY,
             "missed: the text is not in the element's region (" + live_address(b.copy.base) + ", " +
                 plural(b.copy.size, "byte", "bytes") + "), so lexmend passes this record over");
     }
@@ -360,7 +391,7 @@ class LiveRun {
                 return s.address == w.event->address;
             });
             if (earlier != seen.end())
-                add(w.line, FINDING_WARNING,
+                add(RULE_LIVE_SAME_PLACE, w.line, AT_KEY,
                     "hits the same place as the record on line " + std::to_string(earlier->line) +
                         " (" + live_address(w.event->address) +
                         "): lexmend writes there twice, and this write is the one that stays");
@@ -371,7 +402,7 @@ class LiveRun {
     void summary() {
         std::stable_sort(live_.begin(), live_.end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
-        add(0, FINDING_NOTE,
+        add(RULE_LIVE_SUMMARY, 0, AT_LINE,
             "the game now: " + std::to_string(blocks_found_) + " of " +
                 plural(blocks_.size(), "block", "blocks") + " found, " +
                 plural(writes_, "record", "records") + " would be written, " +
@@ -384,6 +415,7 @@ class LiveRun {
     std::string path_, label_;
     Findings *findings_;
     Findings live_;
+    std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;
     std::vector<Record> records_;
     std::vector<Block> blocks_;

@@ -62,7 +62,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
 
         const size_t nul = line.find('\0');
         if (nul != std::string::npos)
-            out.push_back({number, FINDING_WARNING,
+            out.push_back({number, static_cast<int>(nul + 1), RULE_SCRIPT_NUL,
                            "a NUL byte at column " + std::to_string(nul + 1) +
                                " ends this line's text; the rest of its 239-byte piece is "
                                "ignored",
@@ -70,7 +70,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         // A line of exactly one piece is read whole; its newline then comes
         // back as an empty line, which changes nothing.
         if (line.size() > kPiece)
-            out.push_back({number, FINDING_WARNING,
+            out.push_back({number, static_cast<int>(kPiece + 1), RULE_SCRIPT_LONG_LINE,
                            "the line is " + std::to_string(line.size()) +
                                " bytes long; lexmend reads lines in pieces of 239 bytes, each "
                                "a line of its own, so it reads " +
@@ -79,7 +79,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const std::string text = line.substr(0, nul);
         const size_t bad = sjis_first_invalid(text);
         if (bad != std::string::npos)
-            out.push_back({number, FINDING_WARNING,
+            out.push_back({number, static_cast<int>(bad + 1), RULE_SCRIPT_NOT_SJIS,
                            "not valid Shift-JIS (" + sjis_describe_invalid(text, bad) +
                                "); lexmend compares and writes the bytes as they are",
                            ""});
@@ -88,7 +88,8 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
                                       [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });
         if (more)
-            out.push_back({script_line_at(line_feeds, static_cast<long>(stop) + 1), FINDING_WARNING,
+            out.push_back({script_line_at(line_feeds, static_cast<long>(stop) + 1), 0,
+                           RULE_SCRIPT_CTRL_Z,
                            "a Ctrl-Z byte (0x1A) ends the reading here: everything after it is "
                            "never applied",
                            ""});

@@ -10,7 +10,8 @@
 
 struct ScriptByteFinding {
     int line;
-    Severity severity;
+    int column; // 1-based, or 0
+    Rule rule;
     std::string message; // UTF-8
     std::string shown;   // Shift-JIS, or ""
 };

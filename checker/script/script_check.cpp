@@ -1,5 +1,6 @@
 #include "checker/script/script_check.h"
 
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_recorder.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 
 namespace {
+
+const char kCannotOpen[] = "lexmend cannot open it and shows \"unable to open lexmend.dat\"";
 
 // Any non-null handle stands for a game the reader applies the script to.
 GameProcess const kGame = reinterpret_cast<GameProcess>(0x4711);
@@ -29,16 +32,19 @@ class ScriptCheck {
         : path_(path), label_(label), findings_(findings) {}
 
     void run() {
-        file_ = fopen(path_.c_str(), "rb");
-        if (!file_ || !host_read_file(path_, &bytes_)) {
-            if (file_)
-                fclose(file_);
-            add(0, FINDING_ERROR, "cannot read the script");
+        // Read first: a name that is no regular file is never opened as a stream.
+        const HostRead read = checks_read_file(path_, label_, kCannotOpen, findings_, &bytes_);
+        if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
+            return;
+        file_ = read == READ_OK ? fopen(path_.c_str(), "rb") : nullptr;
+        if (!file_) {
+            add(RULE_SCRIPT_UNREADABLE, 0, "cannot read the script");
             return;
         }
         line_feeds_ = script_line_feeds(bytes_);
         for (const ScriptByteFinding &f : script_byte_findings(bytes_, line_feeds_))
-            add(f.line, f.severity, f.message, host_to_utf8(f.shown));
+            finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
+                           host_to_utf8(f.shown));
         read_records();
         applied_run();
         hand_run();
@@ -49,9 +55,9 @@ class ScriptCheck {
     }
 
   private:
-    void add(int line, Severity severity, const std::string &message,
+    void add(Rule rule, int line, const std::string &message,
              const std::string &shown = std::string()) {
-        finding_add(findings_, label_, line, severity, message, shown);
+        finding_add(findings_, rule, label_, line, message, shown);
     }
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
@@ -78,17 +84,31 @@ class ScriptCheck {
         return text;
     }
 
-    static std::string explain(const std::string &message) {
-        if (message == MSG_OUTSIDE_BLOCK)
-            return "a record outside any block (before the first !SJIS line, or after !END or "
-                   "!GAME): lexmend stops reading here";
-        if (message == MSG_UNKNOWN_MODE)
-            return "a mode line that is none of !SJIS, !GAME and !END: lexmend stops reading "
-                   "here";
-        if (message == MSG_INVALID_DATA)
-            return "!SJIS without an element text: lexmend stops reading here and ends";
-        if (message == MSG_NO_ELEMENT)
-            return "the element of this !SJIS block is not found: lexmend passes the block over";
+    struct Explained {
+        const char *message; // as lexmend reports it
+        Rule rule;
+        const char *why;
+    };
+
+    static std::string explain(const std::string &message, Rule *rule) {
+        static const Explained kExplained[] = {
+            {MSG_OUTSIDE_BLOCK, RULE_SCRIPT_OUTSIDE_BLOCK,
+             "a record outside any block (before the first !SJIS line, or after !END or "
+             "!GAME): lexmend stops reading here"},
+            {MSG_UNKNOWN_MODE, RULE_SCRIPT_UNKNOWN_MODE,
+             "a mode line that is none of !SJIS, !GAME and !END: lexmend stops reading here"},
+            {MSG_INVALID_DATA, RULE_SCRIPT_NO_ELEMENT_TEXT,
+             "!SJIS without an element text: lexmend stops reading here and ends"},
+            {MSG_NO_ELEMENT, RULE_SCRIPT_ERROR,
+             "the element of this !SJIS block is not found: lexmend passes the block over"},
+        };
+        for (const Explained &e : kExplained) {
+            if (message == e.message) {
+                *rule = e.rule;
+                return e.why;
+            }
+        }
+        *rule = RULE_SCRIPT_ERROR;
         return "lexmend reports an error";
     }
 
@@ -108,17 +128,20 @@ class ScriptCheck {
                 write_checks(e, line, last_write);
                 last_write = &e;
                 break;
-            case EVENT_REPORT:
+            case EVENT_REPORT: {
                 reported_.push_back(line);
-                add(line, FINDING_ERROR, explain(e.text), host_to_utf8(error_box(e.text)));
+                Rule rule;
+                const std::string why = explain(e.text, &rule);
+                add(rule, line, why, host_to_utf8(error_box(e.text)));
                 stop_line = line;
                 break;
+            }
             case EVENT_EXIT:
                 stop_line = line;
                 break;
             }
         }
-        add(0, FINDING_INFO,
+        add(RULE_SCRIPT_SUMMARY, 0,
             "read as lexmend reads it: " + std::to_string(blocks) + " block(s) and " +
                 std::to_string(writes) +
                 " replacement(s), each applied when its element is in the game's memory");
@@ -126,7 +149,7 @@ class ScriptCheck {
             return;
         for (const Record &r : records_) {
             if (r.line > stop_line) {
-                add(r.line, FINDING_WARNING,
+                add(RULE_SCRIPT_NEVER_APPLIED, r.line,
                     "lexmend has stopped reading at line " + std::to_string(stop_line) +
                         ": this line and every line after it are never applied");
                 break;
@@ -137,14 +160,14 @@ class ScriptCheck {
     void write_checks(const ScriptEvent &e, int line, const ScriptEvent *previous) {
         const size_t replaced = e.pattern.size();
         if (e.text.size() > replaced)
-            add(line, FINDING_ERROR,
+            add(RULE_SCRIPT_OVERWRITE, line,
                 "the replacement is " + std::to_string(e.text.size()) +
                     " bytes, the text it replaces " + std::to_string(replaced) +
                     ": lexmend writes it whole with its terminating zero and overwrites " +
                     std::to_string(e.text.size() - replaced) +
                     " bytes of the game's memory after the text");
         if (previous && previous->pattern == e.pattern)
-            add(line, FINDING_WARNING,
+            add(RULE_SCRIPT_SAME_TEXT, line,
                 "the same text as the record on line " + std::to_string(line_at(previous->offset)) +
                     ": the search goes on from the first byte of the text just found, so this "
                     "record finds the same place again and its write replaces the earlier one");
@@ -160,7 +183,7 @@ class ScriptCheck {
             const int line = line_at(e.offset);
             if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
                 continue;
-            add(line, FINDING_WARNING,
+            add(RULE_SCRIPT_HAND_BLOCK, line,
                 "started by hand, lexmend finds no game, so this block before the first !GAME "
                 "line shows an error before its notice; put the !GAME line first",
                 host_to_utf8(error_box(e.text)));
@@ -176,11 +199,11 @@ class ScriptCheck {
         const auto game = std::find_if(records_.begin(), records_.end(),
                                        [](const Record &r) { return r.key == "!GAME"; });
         if (game == records_.end())
-            add(0, FINDING_WARNING,
+            add(RULE_SCRIPT_NO_GAME, 0,
                 "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
                 host_to_utf8(notice));
         else if (game->value != kUnnamed)
-            add(game->line, FINDING_WARNING,
+            add(RULE_SCRIPT_GAME_UNREACHED, game->line,
                 "started by hand, lexmend never reaches this !GAME line: it stands in a block "
                 "whose element is not found and that has no !END before it, so the notice names "
                 "the game \"the game\"",
@@ -209,22 +232,22 @@ class ScriptCheck {
             const size_t blanks = trailing_blanks(r.value);
             const size_t key_blanks = trailing_blanks(r.key);
             if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
-                add(r.line, FINDING_WARNING,
+                add(RULE_SCRIPT_ELEMENT_BLANK, r.line,
                     "the element text ends in " + std::to_string(blanks) +
                         " blank(s), which are part of the text searched for");
             if (r.key[0] == '!')
                 continue;
             if (key_blanks > 0)
-                add(r.line, FINDING_WARNING,
+                add(RULE_SCRIPT_KEY_BLANK, r.line,
                     "the text to find ends in " + std::to_string(key_blanks) +
                         " full-width space(s), which are part of it: only a blank or tab ends "
                         "the text before \"=\"");
             if (blanks > 0)
-                add(r.line, FINDING_WARNING,
+                add(RULE_SCRIPT_VALUE_BLANK, r.line,
                     "the replacement ends in " + std::to_string(blanks) +
                         " blank(s), which lexmend writes into the game too");
             else if (!r.has_value)
-                add(r.line, FINDING_WARNING,
+                add(RULE_SCRIPT_NO_VALUE, r.line,
                     "a record without a replacement (nothing after \"=\", or no \" = \" with a "
                     "blank before it): lexmend writes an empty text over \"" +
                         host_to_utf8(r.key) + "\"");

@@ -41,7 +41,7 @@ const std::string kLiveScript = "!SJIS = タイトル画面\n"            // 1
                                 "!SJIS = 設定画面\n"                // 8: behind a quote in R1
                                 "音量 = Volume\n"                   // 9
                                 "!SJIS = ない画面\n"                // 10: missing, a box
-                                "はじめから = never\n"              // 11
+                                "はじめから = never written here\n" // 11: not measured
                                 "!END\n"                            // 12
                                 "!SJISQUIET = ない画面\n"           // 13: missing, quiet
                                 "!END\n"                            // 14
@@ -88,7 +88,7 @@ std::string address_text(uintptr_t address) {
 std::vector<std::pair<int, uintptr_t>> forecast(const std::vector<JsonFinding> &findings) {
     std::vector<std::pair<int, uintptr_t>> writes;
     for (const JsonFinding &f : findings) {
-        if (f.message.compare(0, 11, "found at 0x") == 0) {
+        if (f.rule == "live-write" || f.rule == "live-overwrite") {
             writes.push_back({f.line, strtoull(f.message.c_str() + 9, nullptr, 16)});
         }
     }
@@ -113,10 +113,10 @@ std::vector<std::string> apply(const std::vector<std::pair<int, uintptr_t>> &wri
     return regions;
 }
 
-bool has(const std::vector<JsonFinding> &findings, int line, const std::string &severity,
+bool has(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
          const std::string &part) {
     for (const JsonFinding &f : findings) {
-        if (f.line == line && f.severity == severity && f.message.find(part) != std::string::npos) {
+        if (f.line == line && f.rule == rule && f.message.find(part) != std::string::npos) {
             return true;
         }
     }
@@ -167,48 +167,51 @@ TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
     const auto &b = game.bases;
     struct Expected {
         int line;
-        const char *severity;
+        const char *rule;
         std::string part;
     };
     const Expected expected[] = {
-        {1, "note", "element found: the region at " + address_text(b[0])},
-        {1, "note", "the element text at +0x10"},
-        {2, "note", "found at " + address_text(b[0] + 64)},
-        {2, "note", "it fits: the text and the 22 zero bytes after it hold 32"},
-        {3, "error", "found at " + address_text(b[0] + 96)},
-        {3, "error",
+        {1, "live-element-found", "element found: the region at " + address_text(b[0])},
+        {1, "live-element-found", "the element text at +0x10"},
+        {2, "live-write", "found at " + address_text(b[0] + 64)},
+        {2, "live-write", "it fits: the text and the 22 zero bytes after it hold 32"},
+        {3, "live-overwrite", "found at " + address_text(b[0] + 96)},
+        {3, "live-overwrite",
          "takes 19 (zeros seen now, not a promise of the game); it overwrites 9 "
          "bytes after them: 82 A8 82 ED 82 E9 00 00 00 (\"" +
              robot_utf8("おわる") + "\\0\\0\\0\")"},
-        {4, "warning",
+        {4, "live-missed-before",
          "missed: the text stands only at " + address_text(b[0] + 64) +
              ", before the hit of line 3 at " + address_text(b[0] + 96)},
-        {5, "warning", "missed: the text is not in the element's region"},
-        {6, "note", "found at " + address_text(b[0] + 64)},
-        {6, "warning", "hits the same place as the record on line 2"},
-        {8, "note", "element found: the region at " + address_text(b[2])},
-        {8, "note", "behind a double quote in the region at " + address_text(b[1]) + " (+0xB)"},
-        {9, "note", "found at " + address_text(b[2] + 300)},
-        {10, "warning", "element not in the game's memory now: lexmend shows an error box"},
-        {13, "warning", "lexmend passes this quiet block over without a box"},
-        {16, "note",
+        {5, "live-missed", "missed: the text is not in the element's region"},
+        {6, "live-write", "found at " + address_text(b[0] + 64)},
+        {6, "live-same-place", "hits the same place as the record on line 2"},
+        {8, "live-element-found", "element found: the region at " + address_text(b[2])},
+        {8, "live-element-quoted",
+         "behind a double quote in the region at " + address_text(b[1]) + " (+0xB)"},
+        {9, "live-write", "found at " + address_text(b[2] + 300)},
+        {10, "live-element-missing", "element not in the game's memory now: lexmend shows"},
+        {13, "live-element-missing", "lexmend passes this quiet block over without a box"},
+        {16, "live-patched",
          "already patched: the region holds the replacement at " + address_text(b[3] + 64)},
-        {18, "note", "found at " + address_text(b[4] + 64)},
-        {19, "note", "the element's region holds what lexmend writes before this block (line 18)"},
-        {20, "note", "found at " + address_text(b[4] + 64)},
-        {20, "warning", "hits the same place as the record on line 18"},
-        {0, "note",
-         "5 of 7 blocks found, 6 records would be written, 2 missed, 1 already "
-         "patched"},
+        {18, "live-write", "found at " + address_text(b[4] + 64)},
+        {19, "live-region-written",
+         "the element's region holds what lexmend writes before this block (line 18)"},
+        {20, "live-write", "found at " + address_text(b[4] + 64)},
+        {20, "live-same-place", "hits the same place as the record on line 18"},
+        {1, "live-summary",
+         "5 of 7 blocks found, 6 records would be written, 2 missed, 1 already patched"},
     };
     for (const Expected &e : expected) {
-        EXPECT_TRUE(has(found, e.line, e.severity, e.part))
+        EXPECT_TRUE(has(found, e.line, e.rule, e.part))
             << "line " << e.line << ": " << e.part << "\n"
             << check.log;
     }
     // The measured room stands in for the reckoning from the lengths alone.
-    EXPECT_FALSE(has(found, 3, "error", "the replacement is "));
-    EXPECT_FALSE(has(found, 18, "error", "the replacement is "));
+    EXPECT_FALSE(has(found, 3, "script-overwrite", ""));
+    EXPECT_FALSE(has(found, 9, "script-overwrite", ""));
+    EXPECT_FALSE(has(found, 18, "script-overwrite", ""));
+    EXPECT_TRUE(has(found, 11, "script-overwrite", ""));
 
     const auto writes = forecast(found);
     std::vector<int> lines;
@@ -234,7 +237,7 @@ TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
     ASSERT_EQ(game.children.size(), 2u);
     const ChildRun &check = game.children[0];
     EXPECT_EQ(check.exit_code, 2u) << check.log;
-    EXPECT_TRUE(has(json_findings(check.log), 0, "note", "6 records would be written"))
+    EXPECT_TRUE(has(json_findings(check.log), 1, "live-summary", "6 records would be written"))
         << check.log;
     EXPECT_EQ(game.children[1].boxes,
               std::vector<RobotBox>{error_box("unable to connect to game process")});
@@ -257,10 +260,10 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     ASSERT_TRUE(check.exited);
     EXPECT_EQ(check.exit_code, 0u) << check.log;
     const std::vector<JsonFinding> found = json_findings(check.log);
-    EXPECT_TRUE(has(found, 0, "note",
+    EXPECT_TRUE(has(found, 1, "live-game",
                     "held against Veltane.exe, process " + std::to_string(first.process.pid)))
         << check.log;
-    EXPECT_TRUE(has(found, 3, "note", "found at " + address_text(first.bases[0] + 64)))
+    EXPECT_TRUE(has(found, 3, "live-write", "found at " + address_text(first.bases[0] + 64)))
         << check.log;
 }
 

@@ -13,93 +13,111 @@ const std::vector<FolderCase> kCases = {
      nullptr,
      2,
      {
-         {"Start.ini", 6, FINDING_WARNING, "MANUAL_NAME is not valid Shift-JIS (byte 0xFF",
-          nullptr},
-         {"Start.ini", 7, FINDING_ERROR,
+         {"Start.ini", 6, FINDING_WARNING, "ini-not-sjis",
+          "MANUAL_NAME is not valid Shift-JIS (byte 0xFF", nullptr},
+         {"Start.ini", 7, FINDING_ERROR, "ini-value-cut",
           "EXE_NAME is 304 bytes long; Start reads only its first 259", nullptr},
-         {"Start.ini", 3, FINDING_ERROR, "TITLE_NAME is empty or missing",
+         {"Start.ini", 3, FINDING_ERROR, "ini-key-empty", "TITLE_NAME is empty or missing",
           u8"TITLE_NAME を設定して下さい。"},
-         {"Start.ini", 7, FINDING_ERROR, "names the game executable",
+         {"Start.ini", 7, FINDING_ERROR, "ini-file-missing", "names the game executable",
           u8"実行プログラムが見つかりません。\n\n  "},
-         {"Start.ini", 6, FINDING_ERROR, "names the manual", u8"マニュアルが見つかりません。"},
-         {"Start.ini", 4, FINDING_WARNING, "outside the shortcut name rule",
+         {"Start.ini", 6, FINDING_ERROR, "ini-file-missing", "names the manual",
+          u8"マニュアルが見つかりません。"},
+         {"Start.ini", 4, FINDING_WARNING, "ini-shortcut-rule", "outside the shortcut name rule",
           u8"この名前では作成できません。  \n\n　ショートカット名 ： My Title!  "},
-         {"game.ico", 0, FINDING_WARNING, "not an icon", nullptr},
-         {"Start.bmp", 0, FINDING_WARNING, "Start.bmp not found in the program folder", nullptr},
-         {"VeltaneDelete.exe", 0, FINDING_ERROR, "the Uninstall button does nothing", nullptr},
+         {"game.ico", 0, FINDING_WARNING, "icon-invalid", "not an icon", nullptr},
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-missing",
+          "Start.bmp not found in the program folder", nullptr},
+         {"VeltaneDelete.exe", 0, FINDING_ERROR, "uninstaller-missing",
+          "the Uninstall button does nothing", nullptr},
      }},
     {"datafolder",
      nullptr,
      2,
      {
-         {"Start.ini", 5, FINDING_ERROR, "not a file in the data folder VELTANEDATA",
-          u8"マニュアルが見つかりません。\n\n  "},
-         {"Start.bmp", 0, FINDING_WARNING, "32 bits per pixel", nullptr},
-         {"VeltaneDelete.exe", 0, FINDING_NOTE, "\" /TITLE=\"The \\\"Veltane\\\" Story\"", nullptr},
+         {"Start.ini", 5, FINDING_ERROR, "ini-file-missing",
+          "not a file in the data folder VELTANEDATA", u8"マニュアルが見つかりません。\n\n  "},
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-not-drawn", "32 bits per pixel", nullptr},
+         {"VeltaneDelete.exe", 0, FINDING_NOTE, "uninstaller-escaped",
+          "\" /TITLE=\"The \\\"Veltane\\\" Story\"", nullptr},
      }},
     {"nosection",
      nullptr,
      2,
      {
-         {"Start.ini", 0, FINDING_ERROR, "section [VeltaneStart Initial] not found", nullptr},
-         {"Start.ini", 0, FINDING_ERROR, "TITLE_NAME is empty", u8"TITLE_NAME を設定して下さい。"},
-         {"Start.ini", 0, FINDING_ERROR, "EXE_NAME is empty", u8"EXE_NAME を設定して下さい。"},
-         {"Start.ini", 0, FINDING_ERROR, "MANUAL_NAME is empty",
+         {"Start.ini", 0, FINDING_ERROR, "ini-no-section",
+          "section [VeltaneStart Initial] not found", nullptr},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "TITLE_NAME is empty",
+          u8"TITLE_NAME を設定して下さい。"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "EXE_NAME is empty",
+          u8"EXE_NAME を設定して下さい。"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "MANUAL_NAME is empty",
           u8"MANUAL_NAME を設定して下さい。"},
-         {"Start.ini", 0, FINDING_ERROR, "SHORTCUT_NAME is empty",
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "SHORTCUT_NAME is empty",
           u8"SHORTCUT_NAME を設定して下さい。"},
-         {"Start.ini", 0, FINDING_ERROR, "ICON_NAME is empty", u8"ICON_NAMEを設定して下さい。"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "ICON_NAME is empty",
+          u8"ICON_NAMEを設定して下さい。"},
      }},
     {"picture",
      nullptr,
      1,
      {
-         {"Start.bmp", 0, FINDING_WARNING, "300 x 20 pixels, larger than the 256 x 256", nullptr},
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-too-large",
+          "300 x 20 pixels, larger than the 256 x 256", nullptr},
      }},
     {"script",
      nullptr,
      2,
      {
-         {"lexmend.dat", 0, FINDING_WARNING, "no !GAME line",
+         {"lexmend.dat", 0, FINDING_WARNING, "script-no-game", "no !GAME line",
           "This is not a stand-alone application.\nTo play the game, please launch the game "
           "normally."},
-         {"lexmend.dat", 2, FINDING_WARNING, "started by hand",
+         {"lexmend.dat", 2, FINDING_WARNING, "script-hand-block", "started by hand",
           "Error: unable to find UI element."},
-         {"lexmend.dat", 3, FINDING_ERROR,
+         {"lexmend.dat", 3, FINDING_ERROR, "script-overwrite",
           "the replacement is 22 bytes, the text it replaces 10: lexmend writes it whole with "
           "its terminating zero and overwrites 12 bytes",
           nullptr},
-         {"lexmend.dat", 4, FINDING_WARNING, "the same text as the record on line 3", nullptr},
-         {"lexmend.dat", 5, FINDING_WARNING, "the replacement ends in 3 blank(s)", nullptr},
-         {"lexmend.dat", 6, FINDING_WARNING, "the text to find ends in 1 full-width space(s)",
+         {"lexmend.dat", 4, FINDING_WARNING, "script-same-text",
+          "the same text as the record on line 3", nullptr},
+         {"lexmend.dat", 5, FINDING_WARNING, "script-value-blank",
+          "the replacement ends in 3 blank(s)", nullptr},
+         {"lexmend.dat", 6, FINDING_WARNING, "script-key-blank",
+          "the text to find ends in 1 full-width space(s)", nullptr},
+         {"lexmend.dat", 6, FINDING_WARNING, "script-no-value",
+          u8"writes an empty text over \"せってい　\"", nullptr},
+         {"lexmend.dat", 7, FINDING_WARNING, "script-long-line", "the line is 301 bytes long",
           nullptr},
-         {"lexmend.dat", 6, FINDING_WARNING, u8"writes an empty text over \"せってい　\"", nullptr},
-         {"lexmend.dat", 7, FINDING_WARNING, "the line is 301 bytes long", nullptr},
-         {"lexmend.dat", 7, FINDING_WARNING, "writes an empty text over \"xxxx", nullptr},
-         {"lexmend.dat", 8, FINDING_WARNING, "the element text ends in 1 blank(s)", nullptr},
-         {"lexmend.dat", 9, FINDING_WARNING, "a NUL byte at column 17", nullptr},
-         {"lexmend.dat", 10, FINDING_WARNING, "not valid Shift-JIS (byte 0x82 at column 1)",
+         {"lexmend.dat", 7, FINDING_WARNING, "script-no-value", "writes an empty text over \"xxxx",
           nullptr},
-         {"lexmend.dat", 11, FINDING_ERROR, "a mode line that is none of",
+         {"lexmend.dat", 8, FINDING_WARNING, "script-element-blank",
+          "the element text ends in 1 blank(s)", nullptr},
+         {"lexmend.dat", 9, FINDING_WARNING, "script-nul", "a NUL byte at column 17", nullptr},
+         {"lexmend.dat", 10, FINDING_WARNING, "script-not-sjis",
+          "not valid Shift-JIS (byte 0x82 at column 1)", nullptr},
+         {"lexmend.dat", 11, FINDING_ERROR, "script-unknown-mode", "a mode line that is none of",
           "Error: unknown mode in lexmend.dat."},
-         {"lexmend.dat", 12, FINDING_WARNING, "stopped reading at line 11", nullptr},
-         {"lexmend.dat", 13, FINDING_WARNING, "Ctrl-Z", nullptr},
+         {"lexmend.dat", 12, FINDING_WARNING, "script-never-applied", "stopped reading at line 11",
+          nullptr},
+         {"lexmend.dat", 13, FINDING_WARNING, "script-ctrl-z", "Ctrl-Z", nullptr},
      }},
     {"clean",
      "scripts/no_element_text.dat",
      2,
      {
-         {"no_element_text.dat", 2, FINDING_ERROR, "!SJIS without an element text",
-          "Error: invalid data in lexmend.dat."},
-         {"no_element_text.dat", 3, FINDING_WARNING, "stopped reading at line 2", nullptr},
+         {"no_element_text.dat", 2, FINDING_ERROR, "script-no-element-text",
+          "!SJIS without an element text", "Error: invalid data in lexmend.dat."},
+         {"no_element_text.dat", 3, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 2", nullptr},
      }},
     {"clean",
      "scripts/outside_block.dat",
      2,
      {
-         {"outside_block.dat", 2, FINDING_ERROR, "a record outside any block",
-          "Error: data outside block in lexmend.dat."},
-         {"outside_block.dat", 3, FINDING_WARNING, "stopped reading at line 2", nullptr},
+         {"outside_block.dat", 2, FINDING_ERROR, "script-outside-block",
+          "a record outside any block", "Error: data outside block in lexmend.dat."},
+         {"outside_block.dat", 3, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 2", nullptr},
      }},
     // Started by hand, the block's element is missing and the reader passes
     // over everything up to an !END that never comes, the !GAME line too.
@@ -107,10 +125,10 @@ const std::vector<FolderCase> kCases = {
      "scripts/game_in_block.dat",
      1,
      {
-         {"game_in_block.dat", 1, FINDING_WARNING, "started by hand, lexmend finds no game",
-          "Error: unable to find UI element."},
-         {"game_in_block.dat", 3, FINDING_WARNING, "never reaches this !GAME line",
-          "To play the game, please launch the game normally."},
+         {"game_in_block.dat", 1, FINDING_WARNING, "script-hand-block",
+          "started by hand, lexmend finds no game", "Error: unable to find UI element."},
+         {"game_in_block.dat", 3, FINDING_WARNING, "script-game-unreached",
+          "never reaches this !GAME line", "To play the game, please launch the game normally."},
      }},
 };
 
@@ -125,7 +143,7 @@ bool ends_with_name(const std::string &path, const std::string &name) {
 
 std::string describe(const Finding &f) {
     return f.file + ":" + std::to_string(f.line) + ": " + finding_severity_name(f.severity) + ": " +
-           f.message + " [" + f.shown + "]";
+           f.message + " {" + rule_info(f.rule).id + "} [" + f.shown + "]";
 }
 
 } // namespace
@@ -153,10 +171,11 @@ std::string titlecheck_mismatch(const FolderCase &c, const Findings &all) {
         const bool shown_ok =
             e.shown_part ? f.shown.find(e.shown_part) != std::string::npos : f.shown.empty();
         if (!ends_with_name(f.file, e.file) || f.line != e.line || f.severity != e.severity ||
+            std::string(rule_info(f.rule).id) != e.rule ||
             f.message.find(e.message_part) == std::string::npos || !shown_ok)
             out += "expected " + std::string(e.file) + ":" + std::to_string(e.line) + ": " +
-                   finding_severity_name(e.severity) + ": ..." + e.message_part + "... [" +
-                   (e.shown_part ? e.shown_part : "") + "]\n     got " + describe(f) + "\n";
+                   finding_severity_name(e.severity) + ": ..." + e.message_part + "... {" + e.rule +
+                   "} [" + (e.shown_part ? e.shown_part : "") + "]\n     got " + describe(f) + "\n";
     }
     return out;
 }

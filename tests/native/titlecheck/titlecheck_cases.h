@@ -10,6 +10,7 @@ struct ExpectedFinding {
     const char *file; // the file's name, the end of the finding's path
     int line;
     Severity severity;
+    const char *rule;
     const char *message_part; // held in the message
     const char *shown_part;   // held in the player's text; nullptr: no text
 };

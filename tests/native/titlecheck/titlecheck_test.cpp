@@ -4,6 +4,7 @@
 #include "tests/native/titlecheck/titlecheck_cases.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,9 @@ struct ProgramRun {
     std::string out;
 };
 
-ProgramRun run_program(const std::string &arguments) {
-    const std::string command = std::string(TITLECHECK_EXE) + " " + arguments + " 2>/dev/null";
+// stderr: where the program's error stream goes ("/dev/null", "&1").
+ProgramRun run_program(const std::string &arguments, const char *stderr_to = "/dev/null") {
+    const std::string command = std::string(TITLECHECK_EXE) + " " + arguments + " 2>" + stderr_to;
     FILE *pipe = popen(command.c_str(), "r");
     ProgramRun run{-1, ""};
     if (!pipe)
@@ -54,65 +56,115 @@ TEST(TitlecheckProgram, ExitCodeSaysTheWorstFinding) {
         SCOPED_TRACE(c.folder);
         const ProgramRun run = run_program(arguments_of(c));
         EXPECT_EQ(run.exit_code, c.exit_code);
+        // The last line counts what was found.
+        const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
         if (c.findings.empty()) {
-            EXPECT_EQ(run.out, "");
-        } // a clean folder prints nothing
+            EXPECT_EQ(run.out, "no findings\n");
+        } else {
+            EXPECT_EQ(last.find(std::to_string(c.findings.size()) + " finding"), 0u) << last;
+        }
     }
 }
 
-TEST(TitlecheckProgram, TextAndJsonOutput) {
+TEST(TitlecheckProgram, TextJsonAndSarifOutput) {
     const ProgramRun text = run_program("--no-color '" + kRoot + "/picture'");
     EXPECT_EQ(text.exit_code, 1);
-    EXPECT_EQ(text.out.rfind(kRoot + "/picture/Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
+    EXPECT_EQ(text.out.rfind(kRoot + "/picture/Start.bmp:1:1: warning: Start.bmp is 300 x 20", 0),
+              0u)
+        << text.out;
+    EXPECT_NE(text.out.find("shows only 256 x 20 pixels of it [bmp-too-large]\n"
+                            "1 finding: 1 warning\n"),
+              std::string::npos)
         << text.out;
     EXPECT_EQ(text.out.find("\033["), std::string::npos); // no colour into a pipe
 
-    const ProgramRun json = run_program("--format json --script '" + kRoot +
-                                        "/scripts/outside_block.dat' '" + kRoot + "/clean'");
+    const ProgramRun json = run_program("--format=json --script '" + kRoot +
+                                        "/scripts/outside_block.dat' -- '" + kRoot + "/clean'");
     EXPECT_EQ(json.exit_code, 2);
-    EXPECT_EQ(json.out,
-              "{\"file\":\"" + kRoot +
-                  "/scripts/outside_block.dat\",\"line\":2,\"severity\":\"error\",\"message\":\"a "
-                  "record outside any block (before the first !SJIS line, or after !END or "
-                  "!GAME): lexmend stops reading here\",\"shown\":\"Error: data outside block in "
-                  "lexmend.dat.\"}\n"
-                  "{\"file\":\"" +
-                  kRoot +
-                  "/scripts/outside_block.dat\",\"line\":3,\"severity\":\"warning\",\"message\":"
-                  "\"lexmend has stopped reading at line 2: this line and every line after it are "
-                  "never applied\",\"shown\":null}\n");
+    const std::string file = "{\"file\":\"" + kRoot + "/scripts/outside_block.dat\",";
+    EXPECT_EQ(
+        json.out,
+        file +
+            "\"line\":2,\"column\":1,\"severity\":\"error\",\"rule\":\"script-outside-"
+            "block\",\"message\":\"a record outside any block (before the first !SJIS "
+            "line, or after !END or !GAME): lexmend stops reading here\",\"shown\":"
+            "\"Error: data outside block in lexmend.dat.\",\"version\":\"1.1.0\"}\n" +
+            file +
+            "\"line\":3,\"column\":1,\"severity\":\"warning\",\"rule\":\"script-never-"
+            "applied\",\"message\":\"lexmend has stopped reading at line 2: this line and "
+            "every line after it are never applied\",\"shown\":null,\"version\":\"1.1.0\"}\n");
+
+    // The SARIF log's shape, over the folder with the most findings.
+    const std::string log = "/tmp/titlecheck-sarif-" + std::to_string(getpid()) + ".json";
+    const ProgramRun sarif =
+        run_program("--format sarif '" + kRoot + "/script' > '" + log + "'; echo $?");
+    EXPECT_EQ(sarif.out, "2\n");
+    const std::string shape =
+        std::string("python3 '") + TITLECHECK_SOURCE + "/sarif_shape.py' '" + log + "' 15";
+    EXPECT_EQ(system(shape.c_str()), 0);
+    remove(log.c_str());
+}
+
+TEST(TitlecheckProgram, IgnoreLeavesOutTheRulesNamed) {
+    const ProgramRun run =
+        run_program("--ignore script-value-blank,script-no-value,script-nul --ignore=script-"
+                    "ctrl-z --no-color '" +
+                    kRoot + "/script'");
+    EXPECT_EQ(run.exit_code, 2);
+    for (const char *rule :
+         {"script-value-blank", "script-no-value", "script-nul", "script-ctrl-z"})
+        EXPECT_EQ(run.out.find(std::string("[") + rule + "]"), std::string::npos) << rule;
+    EXPECT_NE(run.out.find("[script-overwrite]"), std::string::npos);
+    EXPECT_NE(run.out.find("10 findings: 2 errors, 8 warnings\n"), std::string::npos) << run.out;
+    // Left with notes alone, the exit code is 0.
+    EXPECT_EQ(
+        run_program("--ignore ini-file-missing,bmp-not-drawn '" + kRoot + "/datafolder'").exit_code,
+        0);
 }
 
 TEST(TitlecheckProgram, VerboseSaysHowFilesAreRead) {
     const ProgramRun quiet = run_program("'" + kRoot + "/datafolder'");
     const ProgramRun verbose = run_program("--verbose '" + kRoot + "/datafolder'");
     EXPECT_EQ(quiet.out.find(": info: "), std::string::npos);
-    EXPECT_NE(verbose.out.find(kRoot + "/datafolder/VELTANEDATA: info: a data folder"),
+    EXPECT_NE(verbose.out.find(kRoot + "/datafolder/VELTANEDATA:1:1: info: a data folder"),
               std::string::npos)
         << verbose.out;
     const ProgramRun clean = run_program("--verbose '" + kRoot + "/clean'");
     EXPECT_EQ(clean.exit_code, 0); // info findings change no exit code
-    EXPECT_NE(clean.out.find("Start.bmp: info: Start.bmp is 16 x 8 pixels, 24 bits per pixel: "
+    EXPECT_NE(clean.out.find("Start.bmp:1:1: info: Start.bmp is 16 x 8 pixels, 24 bits per pixel: "
                              "drawn as it is"),
               std::string::npos)
         << clean.out;
-    EXPECT_NE(clean.out.find("lexmend.dat: info: read as lexmend reads it: 1 block(s) and 2 "
+    EXPECT_NE(clean.out.find("lexmend.dat:1:1: info: read as lexmend reads it: 1 block(s) and 2 "
                              "replacement(s)"),
               std::string::npos)
         << clean.out;
 }
 
-TEST(TitlecheckProgram, UnreadableFolderAndBadUsageGiveThree) {
-    const char *cases[] = {
-        "'/nonexistent/folder'",
-        "",
-        "--format xml '/tmp'",
-        "--bogus '/tmp'",
-        "--script /nonexistent.dat '/tmp'",
+TEST(TitlecheckProgram, CommandLineAsPeopleExpectIt) {
+    struct Case {
+        std::string args;
+        int exit_code;
+        const char *out_part; // in stdout and stderr together
+    } cases[] = {
+        {"'/nonexistent/folder'", 3, "cannot read the folder /nonexistent/folder"},
+        {"", 3, "no install folder given"},
+        {"--format xml /tmp", 3, "--format takes text, json or sarif, not: xml"},
+        {"--bogus /tmp", 3, "unknown option: --bogus"},
+        {"--verbose=yes /tmp", 3, "unknown option: --verbose=yes"},
+        {"/tmp --script", 3, "needs a value: --script"},
+        {"--ignore ini-key-empty,no-such-rule /tmp", 3, "no rule named: no-such-rule"},
+        {"--script /nonexistent.dat /tmp", 3, "not a file: /nonexistent.dat"},
+        {"/tmp /usr", 3, "one install folder only; also given: /usr"},
+        {"--version", 0, "titlecheck 1.1.0\n"},
+        {"--help", 0, "Exit code: 0 nothing found"},
+        {"--no-color -- '" + kRoot + "/clean'", 0, "no findings\n"},
     };
-    for (const char *args : cases) {
-        SCOPED_TRACE(args);
-        EXPECT_EQ(run_program(args).exit_code, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun run = run_program(c.args, "&1");
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
     }
 }
 

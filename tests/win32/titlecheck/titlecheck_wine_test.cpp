@@ -82,15 +82,32 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
         const ProgramRun run = run_program(args + "\"" + kRoot + "\\" + c.folder + "\"");
         EXPECT_EQ(run.exit_code, static_cast<DWORD>(c.exit_code)) << run.out;
         if (c.findings.empty()) {
-            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.out, "no findings\n");
         }
     }
     const ProgramRun text = run_program("\"" + kRoot + "\\picture\"");
-    EXPECT_EQ(text.out.rfind(kRoot + "\\picture\\Start.bmp: warning: Start.bmp is 300 x 20", 0), 0u)
+    EXPECT_EQ(text.out.rfind(kRoot + "\\picture\\Start.bmp:1:1: warning: Start.bmp is 300 x 20", 0),
+              0u)
         << text.out;
-    const ProgramRun json = run_program("--format json \"" + kRoot + "\\nosection\"");
+    EXPECT_NE(text.out.find("[bmp-too-large]\n1 finding: 1 warning\n"), std::string::npos)
+        << text.out;
+    const ProgramRun json = run_program("--format=json \"" + kRoot + "\\nosection\"");
     EXPECT_EQ(json.out.rfind("{\"file\":\"Z:\\\\", 0), 0u) << json.out;
-    EXPECT_NE(json.out.find(u8"\"shown\":\"ICON_NAMEを設定して下さい。\"}\n"), std::string::npos)
+    EXPECT_NE(json.out.find(u8"\"rule\":\"ini-key-empty\",\"message\":\"ICON_NAME is empty or "
+                            u8"missing: Start warns at every start\",\"shown\":\"ICON_NAMEを設定"
+                            u8"して下さい。\",\"version\":\"1.1.0\"}\n"),
+              std::string::npos)
         << json.out;
+    const ProgramRun sarif = run_program("--format sarif \"" + kRoot + "\\picture\"");
+    EXPECT_EQ(sarif.out.rfind("{\"$schema\":", 0), 0u) << sarif.out;
+    EXPECT_NE(sarif.out.find("\"results\":[{\"ruleId\":\"bmp-too-large\""), std::string::npos)
+        << sarif.out;
+    EXPECT_NE(sarif.out.find("\"uri\":\"file:///Z:/"), std::string::npos) << sarif.out;
+    const ProgramRun version = run_program("--version");
+    EXPECT_EQ(version.exit_code, 0u);
+    EXPECT_EQ(version.out, "titlecheck 1.1.0\n");
+    const ProgramRun unknown = run_program("--bogus \"" + kRoot + "\\clean\"");
+    EXPECT_EQ(unknown.exit_code, 3u);
+    EXPECT_NE(unknown.out.find("unknown option: --bogus"), std::string::npos) << unknown.out;
     EXPECT_EQ(run_program("\"" + kRoot + "\\none\"").exit_code, 3u);
 }

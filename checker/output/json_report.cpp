@@ -1,0 +1,55 @@
+#include "checker/output/report.h"
+#include "checker/text/utf8.h"
+#include "checker/version.h"
+
+#include <cstdio>
+
+std::string report_json_string(const std::string &text) {
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0;
+        const size_t n = utf8_sequence(text, i, &code);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        char escaped[8];
+        if (n == 0) {
+            snprintf(escaped, sizeof escaped, "\\udc%02x", c);
+            out += escaped;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out + "\"";
+}
+
+std::string report_json(const Findings &findings) {
+    std::string out;
+    for (const Finding &f : findings) {
+        out += "{\"file\":" + report_json_string(f.file);
+        out += ",\"line\":" + std::to_string(f.line > 0 ? f.line : 1);
+        out += ",\"column\":" + std::to_string(f.column > 0 ? f.column : 1);
+        out += ",\"severity\":\"" + std::string(finding_severity_name(f.severity)) + "\"";
+        out += ",\"rule\":\"" + std::string(rule_info(f.rule).id) + "\"";
+        out += ",\"message\":" + report_json_string(f.message);
+        out +=
+            ",\"shown\":" + (f.shown.empty() ? std::string("null") : report_json_string(f.shown));
+        out += ",\"version\":\"" + std::string(kTitlecheckVersion) + "\"}\n";
+    }
+    return out;
+}

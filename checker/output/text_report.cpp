@@ -1,0 +1,109 @@
+#include "checker/output/report.h"
+#include "checker/text/utf8.h"
+
+#include <cstdio>
+
+namespace {
+
+const char kPlayerSees[] = "    player sees: \"";
+const char kIndent[] = "      ";
+const char kNoFindings[] = "no findings";
+
+const char *colour_of(Severity severity) {
+    switch (severity) {
+    case FINDING_ERROR:
+        return "\033[1;31m";
+    case FINDING_WARNING:
+        return "\033[1;35m";
+    case FINDING_NOTE:
+        return "\033[1;36m";
+    default:
+        return "\033[1m";
+    }
+}
+
+// Bytes from the files reach the terminal only as text: control characters
+// (C0, DEL and the C1 range) are written as escapes; keep_newlines leaves
+// line feeds to the caller.
+std::string escape_controls(const std::string &text, bool keep_newlines) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0;
+        const size_t n = utf8_sequence(text, i, &code);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        char escaped[16] = "";
+        if (n == 1 && c == '\n' && keep_newlines)
+            escaped[0] = '\0';
+        else if (n == 1 && c == '\t')
+            snprintf(escaped, sizeof escaped, "\\t");
+        else if (n == 1 && c == '\r')
+            snprintf(escaped, sizeof escaped, "\\r");
+        else if (n == 1 && (c < 0x20 || c == 0x7F))
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        else if (n == 2 && code >= 0x80 && code <= 0x9F)
+            snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
+        const size_t step = n ? n : 1;
+        if (escaped[0])
+            out += escaped;
+        else
+            out.append(text, i, step);
+        i += step;
+    }
+    return out;
+}
+
+// A player's text may span lines; each goes on its own indented line, and an
+// empty line stays empty.
+std::string indent_lines(const std::string &text) {
+    std::string out;
+    bool line_start = false;
+    for (char c : text) {
+        if (line_start && c != '\n')
+            out += kIndent;
+        out += c;
+        line_start = c == '\n';
+    }
+    return out;
+}
+
+std::string counted(size_t n, const char *what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+} // namespace
+
+std::string report_text(const Findings &findings, bool colour) {
+    std::string out;
+    for (const Finding &f : findings) {
+        out += escape_controls(f.file, false) + ":" + std::to_string(f.line > 0 ? f.line : 1) +
+               ":" + std::to_string(f.column > 0 ? f.column : 1) + ": ";
+        if (colour)
+            out += colour_of(f.severity);
+        out += finding_severity_name(f.severity);
+        if (colour)
+            out += "\033[0m";
+        out += ": " + escape_controls(f.message, false) + " [" + rule_info(f.rule).id + "]\n";
+        if (!f.shown.empty())
+            out += kPlayerSees + indent_lines(escape_controls(f.shown, true)) + "\"\n";
+    }
+    return out;
+}
+
+std::string report_summary(const Findings &findings) {
+    size_t counts[FINDING_ERROR + 1] = {};
+    for (const Finding &f : findings)
+        ++counts[f.severity];
+    if (findings.empty())
+        return kNoFindings;
+    std::string out = counted(findings.size(), "finding") + ":";
+    const char *names[] = {"info", "note", "warning", "error"};
+    const char *separator = " ";
+    for (int s = FINDING_ERROR; s >= FINDING_INFO; --s) {
+        if (!counts[s])
+            continue;
+        out += separator + (s == FINDING_INFO ? std::to_string(counts[s]) + " info"
+                                              : counted(counts[s], names[s]));
+        separator = ", ";
+    }
+    return out;
+}

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The benchmarks:
 #  - the Horspool search natively (Google Benchmark, Release, no sanitizers);
+#  - titlecheck natively over a script of 200,000 records in 10,000 blocks,
+#    against the same records in one block (wall time and peak memory);
 #  - lexmend under Wine: a game holding 256 MiB starts lexmend and a plain
 #    reference scanner in turn; printed are each run's wall time and peak
 #    memory, the medians and the ratios lexmend/reference;
@@ -17,6 +19,11 @@ echo "== Horspool search (native, Release)"
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DVS_SANITIZE=OFF >/dev/null
 cmake --build build/bench-native -j"$(nproc)" --target pattern_bench >/dev/null
 build/bench-native/bench/pattern/pattern_bench --benchmark_min_time=0.2
+
+echo "== titlecheck over a large script (native, Release)"
+cmake --build build/bench-native -j"$(nproc)" --target titlecheck >/dev/null
+python3 bench/titlecheck/titlecheck_bench.py build/bench-native/checker/titlecheck \
+  tests/fixtures/titlecheck/clean "${VS_BENCH_REPS:-5}"
 
 tree="$(scripts/build-win32.sh | tail -n 1)"
 . scripts/wine-env.sh

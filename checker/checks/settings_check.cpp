@@ -1,6 +1,7 @@
 #include "checker/checks/settings_check.h"
 
 #include "checker/host/host.h"
+#include "checker/checks/encoding_check.h"
 #include "checker/checks/file_read.h"
 #include "checker/checks/icon.h"
 #include "checker/profile/profile.h"
@@ -122,6 +123,11 @@ class SettingsCheck {
                     kReadsEmpty);
         if (read != READ_OK)
             return true;
+        const TextEncoding encoding = encoding_check_settings(ini_bytes_, label_, findings_);
+        // Read as Shift-JIS, such a file breaks the rule everywhere; the
+        // encoding finding says why once.
+        const bool garbage = encoding == ENCODING_UTF8 || encoding == ENCODING_UTF16LE ||
+                             encoding == ENCODING_UTF16BE;
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
             add(RULE_INI_NO_SECTION, label_, 0,
@@ -136,7 +142,7 @@ class SettingsCheck {
                     std::string(key.name) + " is " + std::to_string(full.size()) +
                         " bytes long; Start reads only its first 259 bytes: " + quoted(value));
             const size_t bad = sjis_first_invalid(value);
-            if (bad != std::string::npos)
+            if (bad != std::string::npos && !garbage)
                 add(RULE_INI_NOT_SJIS, label_, line_of(key.name),
                     std::string(key.name) + " is not valid Shift-JIS (" +
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");

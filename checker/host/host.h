@@ -48,3 +48,8 @@ std::string host_path_utf8(const std::string &path);
 // folder dropped on the program), waits for a key so that the findings do not
 // vanish with the window. Elsewhere it does nothing.
 void host_hold_console();
+
+// A stream over a file's bytes, read already, for a reader that wants a
+// FILE: natively a memory stream (its positions cost no system call), on
+// Windows the file at path itself. nullptr when it cannot be opened.
+FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes);

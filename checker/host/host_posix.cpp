@@ -165,3 +165,9 @@ std::string host_path_utf8(const std::string &path) {
 }
 
 void host_hold_console() {}
+
+FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes) {
+    if (bytes.empty())
+        return fopen(path.c_str(), "rb");
+    return fmemopen(bytes.data(), bytes.size(), "rb");
+}

@@ -147,3 +147,7 @@ void host_hold_console() {
             break;
     SetConsoleMode(input, mode);
 }
+
+FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &) {
+    return fopen(path.c_str(), "rb");
+}

@@ -1,5 +1,6 @@
 #include "checker/script/script_check.h"
 
+#include "checker/checks/encoding_check.h"
 #include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
@@ -36,15 +37,24 @@ class ScriptCheck {
         const HostRead read = checks_read_file(path_, label_, kCannotOpen, findings_, &bytes_);
         if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
             return;
-        file_ = read == READ_OK ? fopen(path_.c_str(), "rb") : nullptr;
+        file_ = read == READ_OK ? host_open_stream(path_, bytes_) : nullptr;
         if (!file_) {
             add(RULE_SCRIPT_UNREADABLE, 0, "cannot read the script");
             return;
         }
         line_feeds_ = script_line_feeds(bytes_);
+        const TextEncoding encoding = encoding_check_script(bytes_, label_, findings_);
+        // Read a byte at a time, UTF-16 gives a finding on every line that
+        // says nothing the encoding finding does not.
+        if (encoding_is_utf16(encoding)) {
+            fclose(file_);
+            return;
+        }
+        const bool shift_jis = encoding == ENCODING_SHIFT_JIS;
         for (const ScriptByteFinding &f : script_byte_findings(bytes_, line_feeds_))
-            finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
-                           host_to_utf8(f.shown));
+            if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
+                finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
+                               host_to_utf8(f.shown));
         read_records();
         applied_run();
         hand_run();
@@ -68,11 +78,20 @@ class ScriptCheck {
     void read_records() {
         char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
         int fields;
+        g_recorder.blocks.clear();
+        std::string *block = nullptr;
         while ((fields = script_read_record(file_, key, value)) != 0) {
-            records_.push_back(
-                Record{line_at(ftell(file_)), key, fields == 2 ? value : "", fields == 2});
-            if (key[0] != '!')
+            const long offset = ftell(file_);
+            records_.push_back(Record{line_at(offset), key, fields == 2 ? value : "", fields == 2});
+            if (strncmp(key, "!SJIS", 5) == 0) {
+                block = &g_recorder.blocks[offset];
+            } else if (key[0] == '!') {
+                block = nullptr;
+            } else {
                 element_ += std::string(key) + '\0';
+                if (block)
+                    *block += std::string(key) + '\0';
+            }
         }
         g_recorder.element = element_;
     }
@@ -113,6 +132,7 @@ class ScriptCheck {
     }
 
     void applied_run() {
+        g_recorder.events.reserve(records_.size() + 16); // about one event per record
         const int result = recorder_run(file_, kGame, false);
         int stop_line = 0, blocks = 0, writes = 0;
         const ScriptEvent *last_write = nullptr;

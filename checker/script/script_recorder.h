@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum ScriptEventKind { EVENT_LOOKUP, EVENT_WRITE, EVENT_REPORT, EVENT_EXIT };
@@ -23,7 +24,10 @@ struct ScriptEvent {
 
 struct ScriptRecorder {
     FILE *file;          // the script being read, for its position
-    std::string element; // what every located element holds
+    std::string element; // what a located element holds when blocks has none for it
+    // The keys of each block's records, by the file position after its
+    // !SJIS line: searching a block's own keys keeps a large script linear.
+    std::unordered_map<long, std::string> blocks;
     std::vector<ScriptEvent> events;
     std::jmp_buf exit_jump;
     bool live; // elements come from the running game (live_find_element)

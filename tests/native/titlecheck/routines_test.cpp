@@ -2,6 +2,7 @@
 
 #include "checker/output/report.h"
 #include "checker/script/script_bytes.h"
+#include "checker/text/encoding.h"
 #include "checker/text/sjis.h"
 
 #include <cstring>
@@ -109,4 +110,31 @@ TEST(ScriptBytes, LineOfAReadPosition) {
     } cases[] = {{0, 1}, {2, 1}, {5, 2}, {6, 3}, {7, 4}, {100, 4}};
     for (const Case &c : cases)
         EXPECT_EQ(script_line_at(script_line_feeds(bytes), c.offset), c.line) << c.offset;
+}
+
+TEST(Encoding, GuessedFromTheBytes) {
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        size_t sign;
+    } cases[] = {
+        {"", ENCODING_SHIFT_JIS, 0},
+        {"[A]\r\nB=c\r\n", ENCODING_SHIFT_JIS, 0},             // ASCII is both
+        {"T=\x83\x94\x83\x46\x83\x8b", ENCODING_SHIFT_JIS, 0}, // ヴェル in Shift-JIS
+        {"T=\xe3\x83\xb4\xe3\x82\xa7", ENCODING_UTF8, 2},      // ヴェ in UTF-8
+        {"T=\xe3\x83\xb4\xff", ENCODING_SHIFT_JIS, 0},         // not well-formed UTF-8
+        {"\xef\xbb\xbfT=x", ENCODING_UTF8_MARK, 0},
+        {"\xff\xfeT\0=\0", ENCODING_UTF16LE_MARK, 0},
+        {"\xfe\xff\0T\0=", ENCODING_UTF16BE_MARK, 0},
+        {std::string("T\0=\0x\0\r\0\n\0", 10), ENCODING_UTF16LE, 1},
+        {std::string("\0T\0=\0x\0\r\0\n", 10), ENCODING_UTF16BE, 0},
+        {std::string("ab\0cd", 5), ENCODING_SHIFT_JIS, 0}, // one NUL is no UTF-16
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const EncodingGuess guess =
+            encoding_guess(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+        EXPECT_EQ(guess.encoding, c.encoding);
+        EXPECT_EQ(guess.sign, c.sign);
+    }
 }

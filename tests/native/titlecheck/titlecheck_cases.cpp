@@ -130,6 +130,98 @@ const std::vector<FolderCase> kCases = {
          {"game_in_block.dat", 3, FINDING_WARNING, "script-game-unreached",
           "never reaches this !GAME line", "To play the game, please launch the game normally."},
      }},
+    // Saved in another encoding than Shift-JIS: named, with where it shows
+    // and the fix; with a mark, each character Start does not get as it is.
+    {"encoding-utf8",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 2, FINDING_ERROR, "ini-encoding",
+          "Start.ini is saved in UTF-8 without a byte-order mark (first seen at line 2, column "
+          "12): Start reads it as Shift-JIS",
+          nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", u8"SHORTCUT_NAME \"繝ｴ繧ｧ",
+          u8"ショートカット名 ： 繝ｴ繧ｧ"},
+     }},
+    {"encoding-utf8-mark",
+     nullptr,
+     1,
+     {
+         {"Start.ini", 1, FINDING_NOTE, "ini-converted",
+          "saved in UTF-8 with a byte-order mark (the mark at line 1, column 1): Start converts "
+          "it to Shift-JIS",
+          nullptr},
+         {"Start.ini", 2, FINDING_WARNING, "ini-character-lost",
+          u8"the character \"é\" (U+00E9) is not in Shift-JIS: Start gets \"e\" instead", nullptr},
+         {"Start.ini", 2, FINDING_WARNING, "ini-character-lost",
+          u8"the character \"☃\" (U+2603) is not in Shift-JIS: Start gets \"?\" instead", nullptr},
+     }},
+    {"encoding-utf16",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 1, FINDING_ERROR, "ini-encoding",
+          "saved in UTF-16 (little-endian) without a byte-order mark", nullptr},
+         {"Start.ini", 0, FINDING_ERROR, "ini-no-section", "section [VeltaneStart Initial] not",
+          nullptr},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "TITLE_NAME is empty", "TITLE_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "EXE_NAME is empty", "EXE_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "MANUAL_NAME is empty", "MANUAL_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "SHORTCUT_NAME is empty",
+          "SHORTCUT_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "ICON_NAME is empty", "ICON_NAME"},
+     }},
+    {"encoding-utf16-mark",
+     nullptr,
+     1,
+     {
+         {"Start.ini", 1, FINDING_NOTE, "ini-converted",
+          "saved in UTF-16 (little-endian) with a byte-order mark", nullptr},
+         {"Start.ini", 2, FINDING_WARNING, "ini-character-lost", u8"\"é\" (U+00E9)", nullptr},
+         {"Start.ini", 2, FINDING_WARNING, "ini-character-lost", u8"\"☃\" (U+2603)", nullptr},
+     }},
+    {"clean",
+     "scripts/utf8.dat",
+     2,
+     {
+         {"utf8.dat", 2, FINDING_ERROR, "script-encoding",
+          "utf8.dat is saved in UTF-8 without a byte-order mark (first seen at line 2, column 9): "
+          "lexmend compares its bytes with the game's Shift-JIS texts as they are, so none of its "
+          "texts can match; save it in Shift-JIS (iconv -f UTF-8 -t CP932",
+          nullptr},
+     }},
+    // The mark stands before "!GAME": lexmend reads a record outside any block.
+    {"clean",
+     "scripts/utf8_mark.dat",
+     2,
+     {
+         {"utf8_mark.dat", 1, FINDING_ERROR, "script-encoding",
+          "saved in UTF-8 with a byte-order mark (the mark at line 1, column 1)", nullptr},
+         {"utf8_mark.dat", 1, FINDING_ERROR, "script-outside-block", "a record outside any block",
+          "Error: data outside block in lexmend.dat."},
+         {"utf8_mark.dat", 1, FINDING_WARNING, "script-no-value", "a record without a replacement",
+          nullptr},
+         {"utf8_mark.dat", 2, FINDING_WARNING, "script-never-applied", "stopped reading at line 1",
+          nullptr},
+         {"utf8_mark.dat", 2, FINDING_WARNING, "script-game-unreached",
+          "never reaches this !GAME line", "To play the game"},
+     }},
+    {"clean",
+     "scripts/utf16.dat",
+     2,
+     {
+         {"utf16.dat", 1, FINDING_ERROR, "script-encoding",
+          "saved in UTF-16 (little-endian) with a byte-order mark", nullptr},
+     }},
+    {"clean",
+     "scripts/utf16be.dat",
+     2,
+     {
+         {"utf16be.dat", 1, FINDING_ERROR, "script-encoding",
+          "saved in UTF-16 (big-endian) without a byte-order mark (zero bytes between its "
+          "characters from line 1, column 1)",
+          nullptr},
+     }},
 };
 
 bool ends_with_name(const std::string &path, const std::string &name) {

@@ -1,0 +1,162 @@
+#include "checker/checks/encoding_check.h"
+
+#include "checker/host/host.h"
+#include "checker/profile/profile.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const char kSavedIn[] = " is saved in ";
+const char kFromUtf8[] = "iconv -f UTF-8 -t CP932";
+const char kFromUtf16[] = "iconv -f UTF-16 -t CP932";
+const char kIniGarbage[] = ": Start reads it as Shift-JIS, so its Japanese text turns into "
+                           "garbage and its names may not be found; save it in Shift-JIS (";
+const char kIniConverted[] = ": Start converts it to Shift-JIS, and a character that "
+                             "Shift-JIS lacks is changed or becomes \"?\"; Shift-JIS is safer (";
+const char kScriptWrong[] = ": lexmend compares its bytes with the game's Shift-JIS texts "
+                            "as they are, so none of its texts can match; save it in Shift-JIS (";
+const char kGuideTail[] = ", or the editor's \"Shift-JIS\" / \"CP932\" encoding when saving)";
+// More would drown the rest; the count of the others follows.
+constexpr size_t kCharacterFindings = 20;
+
+struct Position {
+    int line, column;
+};
+
+// Line and column of a byte offset, in the file's own units.
+Position position_of(const std::vector<uint8_t> &bytes, size_t offset, TextEncoding encoding) {
+    const bool utf16 = encoding_is_utf16(encoding);
+    const bool big = encoding == ENCODING_UTF16BE_MARK || encoding == ENCODING_UTF16BE;
+    const size_t step = utf16 ? 2 : 1;
+    const size_t low = utf16 && big ? 1 : 0;
+    Position p{1, 1};
+    for (size_t i = 0; i + step <= offset && i + step <= bytes.size(); i += step) {
+        const bool feed = bytes[i + low] == '\n' && (!utf16 || bytes[i + 1 - low] == 0);
+        if (feed) {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
+std::string where(const Position &p) {
+    return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
+}
+
+std::string how_to_fix(TextEncoding encoding) {
+    return std::string(encoding_is_utf16(encoding) ? kFromUtf16 : kFromUtf8) + kGuideTail;
+}
+
+std::string first_sign(const std::vector<uint8_t> &bytes, const EncodingGuess &guess) {
+    const Position p = position_of(bytes, guess.sign, guess.encoding);
+    switch (guess.encoding) {
+    case ENCODING_UTF8:
+        return " (first seen at " + where(p) + ")";
+    case ENCODING_UTF16LE:
+    case ENCODING_UTF16BE:
+        return " (zero bytes between its characters from " + where(p) + ")";
+    default:
+        return " (the mark at line 1, column 1)";
+    }
+}
+
+std::string code_name(uint32_t code) {
+    char text[16];
+    snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
+}
+
+// What the profile API makes of one character of a converted file: its code
+// page 932 bytes, "?" for each unit it cannot hold.
+std::string converted(uint32_t code) {
+    uint16_t units[2];
+    size_t n = 1;
+    if (code >= 0x10000) {
+        units[0] = static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10));
+        units[1] = static_cast<uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        n = 2;
+    } else {
+        units[0] = static_cast<uint16_t>(code);
+    }
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        char sjis[2];
+        const size_t bytes = profile_wide_to_sjis(units[i], sjis);
+        out += bytes ? std::string(sjis, bytes) : "?";
+    }
+    return out;
+}
+
+void lost_characters(const std::vector<uint8_t> &bytes, TextEncoding encoding,
+                     const std::string &label, Findings *findings) {
+    std::map<uint32_t, std::string> gets; // what Start gets, "" when the character stays
+    size_t count = 0;
+    for (const DecodedCharacter &c : encoding_decode(bytes, encoding)) {
+        if (c.code < 0x80)
+            continue;
+        auto known = gets.find(c.code);
+        if (known == gets.end()) {
+            const std::string original = encoding_utf8_of(c.code);
+            const std::string back = host_to_utf8(converted(c.code));
+            known = gets.emplace(c.code, back == original ? std::string() : back).first;
+        }
+        if (known->second.empty())
+            continue;
+        if (++count > kCharacterFindings)
+            continue;
+        const Position p = position_of(bytes, c.offset, encoding);
+        finding_add_at(findings, RULE_INI_CHARACTER_LOST, label, p.line, p.column,
+                       "the character \"" + encoding_utf8_of(c.code) + "\" (" + code_name(c.code) +
+                           ") is not in Shift-JIS: Start gets \"" + known->second + "\" instead");
+    }
+    if (count > kCharacterFindings)
+        finding_add(findings, RULE_INI_CHARACTER_LOST, label, 0,
+                    std::to_string(count - kCharacterFindings) +
+                        " more characters are not in Shift-JIS and are changed or lost");
+}
+
+std::string name_of(const std::string &label) {
+    const size_t slash = label.find_last_of("/\\");
+    return slash == std::string::npos ? label : label.substr(slash + 1);
+}
+
+void add_encoding(Rule rule, const std::vector<uint8_t> &bytes, const EncodingGuess &guess,
+                  const std::string &label, const char *consequence, Findings *findings) {
+    const Position p = position_of(bytes, guess.sign, guess.encoding);
+    finding_add_at(findings, rule, label, p.line, p.column,
+                   name_of(label) + kSavedIn + encoding_name(guess.encoding) +
+                       first_sign(bytes, guess) + consequence + how_to_fix(guess.encoding));
+}
+
+} // namespace
+
+TextEncoding encoding_check_settings(const std::vector<uint8_t> &bytes, const std::string &label,
+                                     Findings *findings) {
+    const EncodingGuess guess = encoding_guess(bytes);
+    switch (guess.encoding) {
+    case ENCODING_SHIFT_JIS:
+        break;
+    case ENCODING_UTF8:
+    case ENCODING_UTF16LE:
+    case ENCODING_UTF16BE:
+        add_encoding(RULE_INI_ENCODING, bytes, guess, label, kIniGarbage, findings);
+        break;
+    default:
+        add_encoding(RULE_INI_CONVERTED, bytes, guess, label, kIniConverted, findings);
+        lost_characters(bytes, guess.encoding, label, findings);
+    }
+    return guess.encoding;
+}
+
+TextEncoding encoding_check_script(const std::vector<uint8_t> &bytes, const std::string &label,
+                                   Findings *findings) {
+    const EncodingGuess guess = encoding_guess(bytes);
+    if (guess.encoding != ENCODING_SHIFT_JIS)
+        add_encoding(RULE_SCRIPT_ENCODING, bytes, guess, label, kScriptWrong, findings);
+    return guess.encoding;
+}

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -45,11 +46,6 @@ struct Block {
     std::vector<Partial> partial;
     std::vector<int> written_before; // lines whose writes the check laid over its region
     bool done = false;
-};
-
-struct Write {
-    uintptr_t address;
-    int line;
 };
 
 std::string plural(size_t n, const char *one, const char *many) {
@@ -115,6 +111,7 @@ class LiveRun {
         blocks_.push_back(block);
         if (ended_)
             return false;
+        note_writes();
         progress();
         pattern_set(element.data(), static_cast<uint32_t>(element.size()));
         const bool found = live_host_walk(process, copy);
@@ -136,18 +133,26 @@ class LiveRun {
     void region_read(LiveRegion *region) {
         Block &block = blocks_.back();
         const uintptr_t end = region->base + region->size;
+        // No write is longer than a line, so one that starts further back
+        // cannot reach the region; they are laid over it in the order made.
+        const uintptr_t reach =
+            region->base > SCRIPT_LINE_SIZE ? region->base - SCRIPT_LINE_SIZE : 0;
+        std::vector<size_t> in_reach;
+        for (auto w = written_.lower_bound(reach); w != written_.end() && w->first < end; ++w)
+            in_reach.push_back(w->second);
+        std::sort(in_reach.begin(), in_reach.end());
         region_lines_.clear();
-        for (const EventWrite &w : writes_so_far()) {
-            const ScriptEvent &e = *w.event;
+        for (size_t index : in_reach) {
+            const ScriptEvent &e = g_recorder.events[index];
             const uintptr_t from = std::max(e.address, region->base);
             const uintptr_t to = std::min(e.address + e.text.size() + 1, end);
             if (from >= to)
                 continue;
             memcpy(region->data + (from - region->base), e.text.c_str() + (from - e.address),
                    to - from);
-            if (std::find(region_lines_.begin(), region_lines_.end(), w.line) ==
-                region_lines_.end())
-                region_lines_.push_back(w.line);
+            const int line = line_at(e.offset);
+            if (std::find(region_lines_.begin(), region_lines_.end(), line) == region_lines_.end())
+                region_lines_.push_back(line);
         }
         if (region->got < region->size)
             block.partial.push_back(Partial{region->base, region->got, region->size});
@@ -158,17 +163,13 @@ class LiveRun {
     }
 
   private:
-    struct EventWrite {
-        const ScriptEvent *event;
-        int line;
-    };
-
-    std::vector<EventWrite> writes_so_far() const {
-        std::vector<EventWrite> writes;
-        for (const ScriptEvent &e : g_recorder.events)
+    // Takes in the writes recorded since the last call.
+    void note_writes() {
+        for (; events_noted_ < g_recorder.events.size(); ++events_noted_) {
+            const ScriptEvent &e = g_recorder.events[events_noted_];
             if (e.kind == EVENT_WRITE)
-                writes.push_back(EventWrite{&e, line_at(e.offset)});
-        return writes;
+                written_.emplace(e.address, events_noted_);
+        }
     }
 
     enum At { AT_LINE, AT_KEY, AT_VALUE };
@@ -385,17 +386,17 @@ class LiveRun {
     }
 
     void same_places() {
-        std::vector<Write> seen;
-        for (const EventWrite &w : writes_so_far()) {
-            const auto earlier = std::find_if(seen.begin(), seen.end(), [&](const Write &s) {
-                return s.address == w.event->address;
-            });
-            if (earlier != seen.end())
-                add(RULE_LIVE_SAME_PLACE, w.line, AT_KEY,
-                    "hits the same place as the record on line " + std::to_string(earlier->line) +
-                        " (" + live_address(w.event->address) +
+        std::map<uintptr_t, int> first_line; // address: the line that wrote there first
+        for (const ScriptEvent &e : g_recorder.events) {
+            if (e.kind != EVENT_WRITE)
+                continue;
+            const int line = line_at(e.offset);
+            const auto earlier = first_line.emplace(e.address, line);
+            if (!earlier.second)
+                add(RULE_LIVE_SAME_PLACE, line, AT_KEY,
+                    "hits the same place as the record on line " +
+                        std::to_string(earlier.first->second) + " (" + live_address(e.address) +
                         "): lexmend writes there twice, and this write is the one that stays");
-            seen.push_back(Write{w.event->address, w.line});
         }
     }
 
@@ -422,7 +423,9 @@ class LiveRun {
     size_t block_total_ = 0, blocks_found_ = 0, writes_ = 0, misses_ = 0, patched_ = 0;
     bool ended_ = false;
     int progress_line_ = 0;
-    std::vector<int> region_lines_; // lines whose writes lie in the region read last
+    std::vector<int> region_lines_;            // lines whose writes lie in the region read last
+    std::multimap<uintptr_t, size_t> written_; // address: index among the recorder's events
+    size_t events_noted_ = 0;
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -6,24 +6,6 @@ namespace {
 
 constexpr DWORD kChildLimit = 60000;
 
-std::string hex(const std::string &bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += digits[c >> 4];
-        s += digits[c & 15];
-    }
-    return s;
-}
-
-std::string unhex(const std::string &s) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) {
-        bytes += static_cast<char>(strtoul(s.substr(i, 2).c_str(), nullptr, 16));
-    }
-    return bytes;
-}
-
 void replace_all(std::string *text, const std::string &what, const std::string &with) {
     for (size_t at = text->find(what); at != std::string::npos;
          at = text->find(what, at + with.size())) {
@@ -34,14 +16,7 @@ void replace_all(std::string *text, const std::string &what, const std::string &
 GameSteps parse_steps(const std::string &text) {
     GameSteps steps;
     steps.reported = true;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
+    for (const std::string &line : split_lines(text)) {
         const size_t space = line.find(' ', line.find(' ') + 1);
         if (line.compare(0, 5, "base ") == 0) {
             steps.bases.push_back(strtoull(line.c_str() + space + 1, nullptr, 16));
@@ -55,9 +30,9 @@ GameSteps parse_steps(const std::string &text) {
         } else if (line.compare(0, 4, "box ") == 0) {
             const size_t gap = line.find(' ', 4);
             steps.children.back().boxes.push_back(
-                {unhex(line.substr(4, gap - 4)), unhex(line.substr(gap + 1))});
+                {hex_bytes(line.substr(4, gap - 4)), hex_bytes(line.substr(gap + 1))});
         } else if (line.compare(0, 7, "region ") == 0) {
-            steps.children.back().regions.push_back(unhex(line.substr(space + 1)));
+            steps.children.back().regions.push_back(hex_bytes(line.substr(space + 1)));
         }
     }
     return steps;
@@ -89,17 +64,6 @@ std::string json_string(const std::string &line, const std::string &key) {
     return out;
 }
 
-std::string region_lines(const std::vector<RegionSpec> &regions) {
-    std::string ins;
-    for (const RegionSpec &r : regions) {
-        ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";
-        for (const Put &p : r.puts) {
-            ins += "put " + std::to_string(p.offset) + " " + hex(p.bytes) + "\n";
-        }
-    }
-    return ins;
-}
-
 } // namespace
 
 bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
@@ -108,7 +72,7 @@ bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &reg
     const std::string result = own_ + "\\report.txt";
     robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
                                                       std::to_string(hold_ms) + "\n" +
-                                                      region_lines(regions));
+                                                      region_instructions(regions));
     if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
         return false;
     }
@@ -146,7 +110,7 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
                std::to_string(kChildLimit) + "\nlog " + own + "\\log" + std::to_string(i) +
                ".txt\n";
     }
-    ins += region_lines(regions);
+    ins += region_instructions(regions);
     robot_write_file(own + "\\instructions.txt", ins);
     RobotProcess p;
     DWORD code = 1;
@@ -187,14 +151,7 @@ ChildRun run_titlecheck(const std::string &args) {
 
 std::vector<JsonFinding> json_findings(const std::string &out) {
     std::vector<JsonFinding> findings;
-    size_t pos = 0;
-    while (pos < out.size()) {
-        size_t end = out.find('\n', pos);
-        if (end == std::string::npos) {
-            end = out.size();
-        }
-        const std::string line = out.substr(pos, end - pos);
-        pos = end + 1;
+    for (const std::string &line : split_lines(out)) {
         if (line.empty() || line[0] != '{') {
             continue; // progress and messages on standard error
         }

@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: test demo build bench fuzz-long clean format preview
+.PHONY: test demo build bench fuzz-long clean format preview titlecheck
 
 test:
 	scripts/test.sh
@@ -10,6 +10,10 @@ demo:
 build:
 	scripts/setup.sh
 	scripts/build-win32.sh
+
+# titlecheck alone, optimised, natively and as titlecheck.exe
+titlecheck:
+	scripts/build-titlecheck.sh
 
 # An install folder's panel as a PNG: make preview DIR=<install folder>
 preview:

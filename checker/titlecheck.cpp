@@ -8,6 +8,10 @@
 namespace {
 
 const char kScriptName[] = "lexmend.dat";
+const char kOnlyInData[] =
+    "lexmend.dat is in the data folder VELTANEDATA only: the game starts lexmend in its own "
+    "working folder, normally the program folder, where lexmend then finds no lexmend.dat and "
+    "shows \"unable to open lexmend.dat\"; put it beside the game executable";
 
 } // namespace
 
@@ -22,7 +26,15 @@ bool titlecheck_run(const CheckOptions &options, Findings *findings) {
     // The game starts lexmend in its own folder, the program folder.
     const std::string script =
         options.script.empty() ? host_join(folder.program, kScriptName) : options.script;
-    if (!options.script.empty() || host_probe(script) != HOST_MISSING)
+    if (!options.script.empty() || host_probe(script) != HOST_MISSING) {
         script_check(script, install_label(script), findings);
+        return true;
+    }
+    // A script put beside the settings is not where the game starts lexmend.
+    const std::string in_data = host_join(folder.data, kScriptName);
+    if (folder.has_data_folder && host_probe(in_data) != HOST_MISSING) {
+        finding_add(findings, RULE_SCRIPT_NOT_FOUND, install_label(in_data), 0, kOnlyInData);
+        script_check(in_data, install_label(in_data), findings);
+    }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "patcher/game.h"
+#include "patcher/game_names.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

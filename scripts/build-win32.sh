@@ -2,6 +2,7 @@
 # Cross-builds the programs and the Windows tests: build/win32 (i686, the
 # shipped programs) and, where Wine can only run 64-bit programs, build/win64
 # (x86_64, the same sources, for the tests). Prints the tree the tests use.
+#   build-win32.sh [TARGET...]   only these targets (default: everything)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -10,11 +11,13 @@ cd "$root"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
       -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-cmake --build build/win32 -j"$(nproc)" >&2
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build/win32 -j"$(nproc)" "${targets[@]}" >&2
 if [ "$VS_TEST_ARCH" = x86_64 ]; then
   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
         -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-  cmake --build build/win64 -j"$(nproc)" >&2
+  cmake --build build/win64 -j"$(nproc)" "${targets[@]}" >&2
   echo build/win64
 else
   echo build/win32

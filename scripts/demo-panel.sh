@@ -24,11 +24,9 @@ for f in "$tree/bin/lexmend.exe" "$tree/examples/game/Veltane.exe" "$tree/exampl
   if [ -f "$f" ]; then cp "$f" "$install_dir/"; fi
 done
 echo "== titlecheck $install_dir"
-# A clean folder prints nothing and exits with 0.
-if "$VS_WINE" "$tree/bin/titlecheck.exe" "Z:$(pwd | tr / '\\')\\build\\demo\\install" </dev/null |
-   sed 's/^/   /'; then
-  echo "   no findings"
-fi
+# Its last line counts what it found ("no findings" for a clean folder).
+"$VS_WINE" "$tree/bin/titlecheck.exe" "Z:$(pwd | tr / '\\')\\build\\demo\\install" </dev/null |
+  sed 's/^/   /' || true
 echo "== Start.exe in $install_dir"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -37,7 +37,8 @@ esac
 cd "$root"
 if [ -z "$tree" ]; then
   scripts/setup.sh
-  tree="$(scripts/build-win32.sh | tail -n 1)"
+  # Only what the preview runs: the launcher and titlecheck.
+  tree="$(scripts/build-win32.sh Start titlecheck | tail -n 1)"
 fi
 tree="$(cd "$tree" && pwd)"
 . scripts/wine-env.sh

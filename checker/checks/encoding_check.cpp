@@ -1,5 +1,6 @@
 #include "checker/checks/encoding_check.h"
 
+#include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/profile/profile.h"
 
@@ -120,16 +121,11 @@ void lost_characters(const std::vector<uint8_t> &bytes, TextEncoding encoding,
                         " more characters are not in Shift-JIS and are changed or lost");
 }
 
-std::string name_of(const std::string &label) {
-    const size_t slash = label.find_last_of("/\\");
-    return slash == std::string::npos ? label : label.substr(slash + 1);
-}
-
 void add_encoding(Rule rule, const std::vector<uint8_t> &bytes, const EncodingGuess &guess,
                   const std::string &label, const char *consequence, Findings *findings) {
     const Position p = position_of(bytes, guess.sign, guess.encoding);
     finding_add_at(findings, rule, label, p.line, p.column,
-                   name_of(label) + kSavedIn + encoding_name(guess.encoding) +
+                   checks_file_name(label) + kSavedIn + encoding_name(guess.encoding) +
                        first_sign(bytes, guess) + consequence + how_to_fix(guess.encoding));
 }
 

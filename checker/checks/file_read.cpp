@@ -8,12 +8,6 @@ const char kTooLarge[] = " is larger than the ";
 const char kTooLargeEnd[] = " MiB titlecheck reads, far more than any real file; it is not "
                             "checked";
 
-// The file's own name: the finding already names its path.
-std::string name_of(const std::string &label) {
-    const size_t slash = label.find_last_of("/\\");
-    return slash == std::string::npos ? label : label.substr(slash + 1);
-}
-
 } // namespace
 
 HostRead checks_read_file(const std::string &path, const std::string &label,
@@ -22,11 +16,16 @@ HostRead checks_read_file(const std::string &path, const std::string &label,
     const HostRead read = host_read_file(path, bytes);
     if (read == READ_NOT_A_FILE)
         finding_add(findings, RULE_NOT_A_FILE, label, 0,
-                    name_of(label) + (host_probe(path) == HOST_FOLDER ? kFolder : kOther) +
+                    checks_file_name(label) + (host_probe(path) == HOST_FOLDER ? kFolder : kOther) +
                         consequence);
     else if (read == READ_TOO_LARGE)
         finding_add(findings, RULE_FILE_TOO_LARGE, label, 0,
-                    name_of(label) + kTooLarge + std::to_string(kHostReadLimit >> 20) +
+                    checks_file_name(label) + kTooLarge + std::to_string(kHostReadLimit >> 20) +
                         kTooLargeEnd);
     return read;
+}
+
+std::string checks_file_name(const std::string &label) {
+    const size_t slash = label.find_last_of("/\\");
+    return slash == std::string::npos ? label : label.substr(slash + 1);
 }

@@ -13,3 +13,6 @@
 // here: each caller says what its program does then.
 HostRead checks_read_file(const std::string &path, const std::string &label,
                           const char *consequence, Findings *findings, std::vector<uint8_t> *bytes);
+
+// The file's own name, the end of its label (a finding already names its path).
+std::string checks_file_name(const std::string &label);

@@ -6,11 +6,40 @@
 #include "image/dib_reader.h"
 #include "launcher/panel.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 const char kAreaEmpty[] = "the panel's picture area stays empty";
 
-std::string why_not_drawn(const DibReader &reader) {
+struct Signature {
+    const char *bytes;
+    size_t length;
+    const char *name;
+};
+
+// Other picture formats saved under the name Start.bmp.
+const Signature kSignatures[] = {
+    {"\x89PNG\r\n\x1a\n", 8, "a PNG file"},
+    {"\xff\xd8\xff", 3, "a JPEG file"},
+    {"GIF8", 4, "a GIF file"},
+    {"II*\0", 4, "a TIFF file"},
+    {"MM\0*", 4, "a TIFF file"},
+    {"RIFF", 4, "a RIFF (WebP) file"},
+};
+
+// Names of the compression field's values.
+const char *const kCompressions[] = {
+    "none", "RLE8", "RLE4", "bit fields", "JPEG", "PNG", "alpha bit fields"};
+
+std::string why_not_drawn(const DibReader &reader, const std::vector<uint8_t> &bytes) {
+    for (const Signature &s : kSignatures)
+        if (bytes.size() >= s.length &&
+            std::equal(s.bytes, s.bytes + s.length, bytes.begin(),
+                       [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; }))
+            return std::string("it is ") + s.name +
+                   ", not a Windows bitmap; save it as a BMP of 1, 4, 8 or 24 bits";
     DibLayout layout;
     if (!dib_read_headers(&reader, &layout))
         return "it is not a Windows bitmap file Start can read (\"BM\", a 40-byte or larger "
@@ -22,8 +51,36 @@ std::string why_not_drawn(const DibReader &reader) {
                " bits per pixel; Start draws 1, 4, 8 and 24 bits only";
     if (compression != 0)
         return "it is compressed (compression " + std::to_string(compression) +
+               (compression < sizeof kCompressions / sizeof kCompressions[0]
+                    ? std::string(", ") + kCompressions[compression]
+                    : std::string()) +
                "); Start draws uncompressed bitmaps only";
     return "its size is out of range or its rows do not fit into the file";
+}
+
+std::string colour_of(const DibReader &reader, uint64_t entry) {
+    char text[8];
+    snprintf(text, sizeof text, "#%02X%02X%02X", dib_read_u8(&reader, entry + 2),
+             dib_read_u8(&reader, entry + 1), dib_read_u8(&reader, entry));
+    return text;
+}
+
+// Start draws a clear bit white and a set bit black, whatever the palette
+// says; a picture made with other colours looks different in the panel.
+void palette_check(const DibReader &reader, const DibLayout &layout, const std::string &label,
+                   Findings *findings) {
+    if (layout.bit_depth != 1)
+        return;
+    const uint64_t palette = layout.palette_offset;
+    if (layout.palette_entries < 2)
+        return;
+    const std::string clear = colour_of(reader, palette), set = colour_of(reader, palette + 4);
+    if (clear == "#FFFFFF" && set == "#000000")
+        return;
+    finding_add(findings, RULE_BMP_PALETTE, label, 0,
+                "Start.bmp has 1 bit per pixel and the colours " + clear + " and " + set +
+                    " in its palette: Start draws it black and white all the same (a clear bit "
+                    "#FFFFFF, a set bit #000000); save it with 4 or more bits to keep its colours");
 }
 
 } // namespace
@@ -45,9 +102,10 @@ void picture_check(const InstallFolder &folder, Findings *findings) {
     DibLayout layout;
     if (bytes.size() >= 0x80000000u || !dib_read_layout(&reader, &layout)) {
         finding_add(findings, RULE_BMP_NOT_DRAWN, label, 0,
-                    "Start.bmp draws nothing: " + why_not_drawn(reader));
+                    "Start.bmp draws nothing: " + why_not_drawn(reader, bytes));
         return;
     }
+    palette_check(reader, layout, label, findings);
     const DibDrawPlan plan = dib_plan_draw(layout.width, layout.height, PANEL_IMAGE_SIDE,
                                            PANEL_IMAGE_SIDE, DIB_MODE_OWN_SIZE, DIB_MODE_OWN_SIZE);
     if (plan.width == layout.width && plan.height == layout.height) {

@@ -15,13 +15,17 @@
 #include "launcher/panel.h"
 #include "launcher/settings.h"
 #include "launcher/shortcut.h"
+#include "patcher/game_names.h"
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 const char kLauncherName[] = "Start.exe";
 const char kSettingsName[] = "Start.ini";
+const char kScriptName[] = "lexmend.dat";
 const char kReadsEmpty[] = "every setting reads as empty";
 const char kDefaultIcon[] = "the panel keeps the default icon";
 // Start reads every value into SETTING_SIZE bytes; a longer one is read
@@ -76,6 +80,56 @@ bool file_present(const std::string &host_dir, const std::string &shown_dir,
     return host_probe(host_join(host_dir, name)) == HOST_FILE;
 }
 
+// Where the file name of a Shift-JIS path starts: after its last separator;
+// the second byte of a two-byte character is none.
+size_t last_separator(const std::string &path) {
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (sjis_is_lead(c))
+            ++i;
+        else if (c == '\\' || c == '/')
+            start = i + 1;
+    }
+    return start;
+}
+
+bool strcasecmp_ascii(const std::string &a, const char *b) {
+    if (a.size() != strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The first character of a shortcut name that the rename dialog's rule
+// refuses, described for a finding; "" when there is none.
+std::string shortcut_culprit(const std::string &name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!text_is_single_byte(c)) {
+            if (i + 1 < name.size()) {
+                ++i;
+                continue;
+            }
+            return "a lone first byte of a two-byte character at byte " + std::to_string(i + 1);
+        }
+        if (isalnum(c) || c == '_')
+            continue;
+        char code[8];
+        snprintf(code, sizeof code, "0x%02X", c);
+        const std::string shown =
+            c == ' '                ? "a space"
+            : c < 0x20 || c == 0x7F ? std::string("the control byte ") + code
+            : c >= 0xA1 && c <= 0xDF
+                ? "the half-width katakana \"" + host_to_utf8(name.substr(i, 1)) + "\""
+                : "\"" + name.substr(i, 1) + "\"";
+        return shown + " at byte " + std::to_string(i + 1);
+    }
+    return std::string();
+}
+
 class SettingsCheck {
   public:
     SettingsCheck(const InstallFolder &folder, Findings *findings, CheckedSettings *settings)
@@ -92,9 +146,11 @@ class SettingsCheck {
             add(RULE_DATA_FOLDER, install_label(folder_.data), 0,
                 "a data folder: Start takes Start.ini, Start.bmp, the icon, the manual and the "
                 "uninstaller from it, and starts the game from the program folder");
+        not_read_check();
         if (!read_settings())
             return;
         startup_checks();
+        game_name_check();
         class_name_check();
         shortcut_name_check();
         icon_check();
@@ -147,8 +203,52 @@ class SettingsCheck {
                     std::string(key.name) + " is not valid Shift-JIS (" +
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
+            key_twice(key.name, value);
         }
         return true;
+    }
+
+    // The profile reader takes the first entry of a key; a later one is a
+    // change that never takes effect.
+    void key_twice(const char *key, const std::string &value) {
+        const std::vector<int> lines =
+            profile_key_lines(reinterpret_cast<const char *>(ini_bytes_.data()), ini_bytes_.size(),
+                              panel_ini_section, key);
+        for (size_t i = 1; i < lines.size(); ++i)
+            add(RULE_INI_KEY_TWICE, label_, lines[i],
+                std::string(key) + " is given again here; Start reads only the first, at line " +
+                    std::to_string(lines[0]) + ": " + quoted(value));
+    }
+
+    // With a data folder, Start never reads the program folder's Start.ini.
+    void not_read_check() {
+        if (!folder_.has_data_folder)
+            return;
+        const std::string unread = host_join(folder_.program, kSettingsName);
+        if (host_probe(unread) == HOST_MISSING)
+            return;
+        add(RULE_INI_NOT_READ, install_label(unread), 0,
+            std::string("this Start.ini is never read: with a data folder VELTANEDATA Start "
+                        "reads VELTANEDATA\\Start.ini") +
+                (host_probe(ini_) == HOST_MISSING ? ", which is missing" : " instead"));
+    }
+
+    // lexmend acts only as the child of a game of one of its names; started
+    // by a game of another name it applies nothing.
+    void game_name_check() {
+        const std::string &exe = settings_->exe_name;
+        const std::string script = host_join(folder_.program, kScriptName);
+        if (exe.empty() || host_probe(script) == HOST_MISSING)
+            return;
+        const std::string name = exe.substr(last_separator(exe));
+        for (const char *game : kGameNames)
+            if (strcasecmp_ascii(name, game))
+                return;
+        add(RULE_SCRIPT_GAME_NAME, label_, line_of("EXE_NAME"),
+            "EXE_NAME " + quoted(exe) + " is none of " + kGameNames[0] + ", " + kGameNames[1] +
+                " and " + kGameNames[2] +
+                ", the names under which lexmend acts: started by this game, lexmend applies "
+                "nothing of the lexmend.dat shipped beside it");
     }
 
     void unset(const char *key, const char *text) {
@@ -227,8 +327,8 @@ class SettingsCheck {
                 0)
                 text[0] = '\0';
             add(RULE_INI_SHORTCUT_RULE, label_, line_of("SHORTCUT_NAME"),
-                "SHORTCUT_NAME " + quoted(name) +
-                    " holds characters outside the shortcut name rule (two-byte characters and "
+                "SHORTCUT_NAME " + quoted(name) + " holds " + shortcut_culprit(name) +
+                    ", which is outside the shortcut name rule (two-byte characters and "
                     "A-Z a-z 0-9 _): the shortcut may not be made under that name, and when a "
                     "shortcut of that name exists the rename dialog refuses it as given",
                 text);

@@ -5,12 +5,6 @@
 
 #include "checker/host/host.h"
 
-namespace {
-
-const char kHoldPrompt[] = "\nPress any key to close this window.";
-
-} // namespace
-
 std::string host_join(const std::string &folder, const std::string &name) {
     return folder + "\\" + name;
 }
@@ -20,6 +14,8 @@ std::string host_shown_path(const std::string &path) {
 }
 
 namespace {
+
+const char kHoldPrompt[] = "\nPress any key to close this window.";
 
 // The file opened for reading when it is a file on a disk; a FIFO, a device
 // or a pipe (which Wine passes through from the machine) is closed again.
@@ -128,9 +124,11 @@ std::string host_path_utf8(const std::string &path) {
 }
 
 void host_hold_console() {
-    // A console shared with a shell lists more than this one process.
+    // A console shared with a shell lists more than this one process; one
+    // without a window (Wine in a Unix terminal) closes nothing.
     DWORD processes[2];
-    if (!host_is_terminal(stdout) || GetConsoleProcessList(processes, 2) != 1)
+    if (!host_is_terminal(stdout) || GetConsoleProcessList(processes, 2) != 1 ||
+        !GetConsoleWindow())
         return;
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode;

@@ -10,17 +10,9 @@ const char kSchema[] = "https://json.schemastore.org/sarif-2.1.0.json";
 const char kToolName[] = "titlecheck";
 const char kPlayerSees[] = "\nPlayer sees: \"";
 
+// SARIF has no "info": such a finding is a result of level "none".
 const char *sarif_level(Severity severity) {
-    switch (severity) {
-    case FINDING_ERROR:
-        return "error";
-    case FINDING_WARNING:
-        return "warning";
-    case FINDING_NOTE:
-        return "note";
-    default:
-        return "none";
-    }
+    return severity == FINDING_INFO ? "none" : finding_severity_name(severity);
 }
 
 std::string rules_table() {

@@ -478,6 +478,24 @@ int profile_key_line(const char *bytes, size_t size, const char *section, const 
     return found ? found->line : 0;
 }
 
+std::vector<int> profile_key_lines(const char *bytes, size_t size, const char *section,
+                                   const char *key) {
+    Text t;
+    decode_file(t.bytes, reinterpret_cast<const unsigned char *>(bytes), bytes ? size : 0);
+    const std::vector<Section> sections = parse(t);
+    std::vector<int> lines;
+    const Span section_name = trim(t, add_caller_text(t, section));
+    const Span key_name = trim(t, add_caller_text(t, key));
+    if (const Section *s = find_section(t, sections, section_name)) {
+        for (const Entry &e : s->entries) {
+            if (same_name(t, t.cstr(e.name), key_name)) {
+                lines.push_back(e.line);
+            }
+        }
+    }
+    return lines;
+}
+
 bool profile_has_section(const char *bytes, size_t size, const char *section) {
     Text t;
     decode_file(t.bytes, reinterpret_cast<const unsigned char *>(bytes), bytes ? size : 0);

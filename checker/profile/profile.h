@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Reads a profile file's bytes the way GetPrivateProfileStringA reads the file (code page 932):
 // - lines end at LF or CR; blanks (space, tab, VT, FF, CR, 0x1A) around lines, names and values
@@ -29,6 +30,11 @@ uint32_t profile_get_string(const char *bytes, size_t size, const char *section,
 // The 1-based line (counted in line feeds) of the entry that a lookup of key in section
 // reads, whether or not it has a value; 0 when the lookup finds none.
 int profile_key_line(const char *bytes, size_t size, const char *section, const char *key);
+
+// The lines of every entry of key in the section a lookup reads, in order: the first is
+// the one read, the others are never read.
+std::vector<int> profile_key_lines(const char *bytes, size_t size, const char *section,
+                                   const char *key);
 
 // Whether the file has a section of that name, as a lookup finds it.
 bool profile_has_section(const char *bytes, size_t size, const char *section);

@@ -151,7 +151,15 @@ class ScriptCheck {
             case EVENT_REPORT: {
                 reported_.push_back(line);
                 Rule rule;
-                const std::string why = explain(e.text, &rule);
+                std::string why = explain(e.text, &rule);
+                const auto record =
+                    std::find_if(records_.begin(), records_.end(),
+                                 [line](const Record &r) { return r.line == line; });
+                if (record != records_.end() && record->key[0] == '!') {
+                    const std::string culprit = missing_equals(*record);
+                    if (!culprit.empty())
+                        why += "; " + culprit;
+                }
                 add(rule, line, why, host_to_utf8(error_box(e.text)));
                 stop_line = line;
                 break;
@@ -177,15 +185,29 @@ class ScriptCheck {
         }
     }
 
+    static std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+    // Only a line feed ends a line for lexmend: a carriage return alone
+    // joins the next line to this replacement.
+    static std::string lone_cr(const std::string &text) {
+        const size_t cr = text.find('\r');
+        if (cr == std::string::npos || cr + 1 == text.size())
+            return std::string();
+        return "; a carriage return without a line feed (byte " + std::to_string(cr + 1) +
+               " of the replacement) does not end the line for lexmend, so the next line is "
+               "part of this replacement";
+    }
+
     void write_checks(const ScriptEvent &e, int line, const ScriptEvent *previous) {
         const size_t replaced = e.pattern.size();
         if (e.text.size() > replaced)
             add(RULE_SCRIPT_OVERWRITE, line,
-                "the replacement is " + std::to_string(e.text.size()) +
-                    " bytes, the text it replaces " + std::to_string(replaced) +
+                "the replacement \"" + host_to_utf8(e.text) + "\" is " + bytes(e.text.size()) +
+                    ", the text it replaces \"" + host_to_utf8(e.pattern) + "\" " +
+                    bytes(replaced) +
                     ": lexmend writes it whole with its terminating zero and overwrites " +
-                    std::to_string(e.text.size() - replaced) +
-                    " bytes of the game's memory after the text");
+                    bytes(e.text.size() - replaced) + " of the game's memory after the text" +
+                    lone_cr(e.text));
         if (previous && previous->pattern == e.pattern)
             add(RULE_SCRIPT_SAME_TEXT, line,
                 "the same text as the record on line " + std::to_string(line_at(previous->offset)) +
@@ -197,10 +219,13 @@ class ScriptCheck {
     // game in its notice.
     void hand_run() {
         recorder_run(file_, nullptr, true);
+        int stop_line = 0; // where the hand-started reader stops before any !GAME line
         for (const ScriptEvent &e : g_recorder.events) {
+            const int line = line_at(e.offset);
+            if (!stop_line && (e.kind == EVENT_EXIT || e.text != MSG_NO_ELEMENT))
+                stop_line = line;
             if (e.kind != EVENT_REPORT)
                 continue;
-            const int line = line_at(e.offset);
             if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
                 continue;
             add(RULE_SCRIPT_HAND_BLOCK, line,
@@ -221,6 +246,13 @@ class ScriptCheck {
         if (game == records_.end())
             add(RULE_SCRIPT_NO_GAME, 0,
                 "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
+                host_to_utf8(notice));
+        else if (game->value != kUnnamed && stop_line && stop_line < game->line)
+            add(RULE_SCRIPT_GAME_UNREACHED, game->line,
+                "started by hand, lexmend never reaches this !GAME line: it stops reading at "
+                "line " +
+                    std::to_string(stop_line) +
+                    ", before it, so the notice names the game \"the game\"",
                 host_to_utf8(notice));
         else if (game->value != kUnnamed)
             add(RULE_SCRIPT_GAME_UNREACHED, game->line,
@@ -247,7 +279,67 @@ class ScriptCheck {
         return count;
     }
 
+    // What stands where " = " belongs when a record or mode line has no
+    // value: "=" without a blank before it, a full-width "＝", a tab alone.
+    std::string missing_equals(const Record &r) const {
+        const size_t equals = r.key.find('=');
+        if (equals != std::string::npos)
+            return "\"" + host_to_utf8(r.key) + "\" has no blank before \"=\" (column " +
+                   std::to_string(equals + 1) + "), so all of it is the key; write \"" +
+                   host_to_utf8(r.key.substr(0, equals)) + " = " +
+                   host_to_utf8(r.key.substr(equals + 1)) + "\"";
+        const size_t wide = find_sjis(r.key, "\x81\x81");
+        if (wide != std::string::npos)
+            return "the full-width \"\xef\xbc\x9d\" at column " + std::to_string(wide + 1) +
+                   " is no \"=\"";
+        const std::string line = raw_line(r.line);
+        if (!r.has_value && line.find('\t') != std::string::npos &&
+            line.find('=') == std::string::npos)
+            return "a tab stands where \" = \" belongs";
+        return std::string();
+    }
+
+    // Offset of a two-byte character in Shift-JIS text, on character bounds.
+    static size_t find_sjis(const std::string &text, const char *pair) {
+        for (size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text.compare(i, 2, pair) == 0)
+                return i;
+            if (!text_is_single_byte(static_cast<unsigned char>(text[i])))
+                ++i;
+        }
+        return std::string::npos;
+    }
+
+    std::string raw_line(int line) const {
+        const size_t start = line > 1 ? line_feeds_[line - 2] + 1 : 0;
+        const size_t end = static_cast<size_t>(line - 1) < line_feeds_.size()
+                               ? line_feeds_[line - 1]
+                               : bytes_.size();
+        return start < end ? std::string(bytes_.begin() + start, bytes_.begin() + end) : "";
+    }
+
+    // A !SJIS line before the !END of the block before it: when that block's
+    // element is missing, lexmend passes over everything up to an !END, this
+    // block too.
+    void open_block_checks() {
+        int open = 0;
+        for (const Record &r : records_) {
+            if (r.key.compare(0, 5, "!SJIS") == 0) {
+                if (open)
+                    add(RULE_SCRIPT_BLOCK_OPEN, r.line,
+                        "a !SJIS line while the block of line " + std::to_string(open) +
+                            " has no !END: when that block's element is not found, lexmend "
+                            "passes over everything up to the next !END, this block too; end "
+                            "each block with !END");
+                open = r.line;
+            } else if (r.key == "!END" || r.key == "!GAME") {
+                open = 0;
+            }
+        }
+    }
+
     void record_checks() {
+        open_block_checks();
         for (const Record &r : records_) {
             const size_t blanks = trailing_blanks(r.value);
             const size_t key_blanks = trailing_blanks(r.key);
@@ -266,11 +358,15 @@ class ScriptCheck {
                 add(RULE_SCRIPT_VALUE_BLANK, r.line,
                     "the replacement ends in " + std::to_string(blanks) +
                         " blank(s), which lexmend writes into the game too");
-            else if (!r.has_value)
+            else if (!r.has_value) {
+                const std::string why = missing_equals(r);
                 add(RULE_SCRIPT_NO_VALUE, r.line,
-                    "a record without a replacement (nothing after \"=\", or no \" = \" with a "
-                    "blank before it): lexmend writes an empty text over \"" +
-                        host_to_utf8(r.key) + "\"");
+                    "a record without a replacement (" +
+                        (why.empty() ? std::string("nothing after \"=\", or no \" = \" with a "
+                                                   "blank before it")
+                                     : why) +
+                        "): lexmend writes an empty text over \"" + host_to_utf8(r.key) + "\"");
+            }
         }
     }
 

@@ -75,8 +75,9 @@ const std::vector<FolderCase> kCases = {
          {"lexmend.dat", 2, FINDING_WARNING, "script-hand-block", "started by hand",
           "Error: unable to find UI element."},
          {"lexmend.dat", 3, FINDING_ERROR, "script-overwrite",
-          "the replacement is 22 bytes, the text it replaces 10: lexmend writes it whole with "
-          "its terminating zero and overwrites 12 bytes",
+          u8"the replacement \"Start a brand new game\" is 22 bytes, the text it replaces "
+          u8"\"はじめから\" 10 bytes: lexmend writes it whole with its terminating zero and "
+          u8"overwrites 12 bytes",
           nullptr},
          {"lexmend.dat", 4, FINDING_WARNING, "script-same-text",
           "the same text as the record on line 3", nullptr},
@@ -90,6 +91,8 @@ const std::vector<FolderCase> kCases = {
           nullptr},
          {"lexmend.dat", 7, FINDING_WARNING, "script-no-value", "writes an empty text over \"xxxx",
           nullptr},
+         {"lexmend.dat", 8, FINDING_WARNING, "script-block-open",
+          "a !SJIS line while the block of line 2 has no !END", nullptr},
          {"lexmend.dat", 8, FINDING_WARNING, "script-element-blank",
           "the element text ends in 1 blank(s)", nullptr},
          {"lexmend.dat", 9, FINDING_WARNING, "script-nul", "a NUL byte at column 17", nullptr},
@@ -221,6 +224,104 @@ const std::vector<FolderCase> kCases = {
           "saved in UTF-16 (big-endian) without a byte-order mark (zero bytes between its "
           "characters from line 1, column 1)",
           nullptr},
+     }},
+    // Traps: each reads without a complaint from Start or lexmend, but does
+    // not do what was meant; the message quotes what is at fault.
+    {"traps-settings",
+     nullptr,
+     1,
+     {
+         {"Start.ini", 7, FINDING_WARNING, "ini-key-twice",
+          "TITLE_NAME is given again here; Start reads only the first, at line 2: \"Veltane\"",
+          nullptr},
+         {"Start.ini", 6, FINDING_WARNING, "script-game-name",
+          "EXE_NAME \"Other.exe\" is none of Veltane.exe, Tessaly.exe and Quenby.exe", nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule",
+          "SHORTCUT_NAME \"My Title\" holds a space at byte 3", u8"ショートカット名 ： My Title"},
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-palette",
+          "1 bit per pixel and the colours #0000FF and #FF0000 in its palette: Start draws it "
+          "black and white",
+          nullptr},
+     }},
+    {"traps-datafolder",
+     nullptr,
+     1,
+     {
+         {"Start.ini", 0, FINDING_WARNING, "ini-not-read",
+          "this Start.ini is never read: with a data folder VELTANEDATA Start reads "
+          "VELTANEDATA\\Start.ini instead",
+          nullptr},
+         {"lexmend.dat", 0, FINDING_WARNING, "script-not-found",
+          "lexmend.dat is in the data folder VELTANEDATA only", nullptr},
+     }},
+    {"picture-png",
+     nullptr,
+     1,
+     {
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-not-drawn",
+          "it is a PNG file, not a Windows bitmap", nullptr},
+     }},
+    // A record stops the reading before the !GAME line: no block is involved.
+    {"clean",
+     "scripts/wrong_reason.dat",
+     2,
+     {
+         {"wrong_reason.dat", 1, FINDING_ERROR, "script-outside-block",
+          "a record outside any block", "Error: data outside block"},
+         {"wrong_reason.dat", 2, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 1", nullptr},
+         {"wrong_reason.dat", 2, FINDING_WARNING, "script-game-unreached",
+          "never reaches this !GAME line: it stops reading at line 1, before it",
+          "To play the game"},
+     }},
+    {"clean",
+     "scripts/game_equals.dat",
+     2,
+     {
+         {"game_equals.dat", 0, FINDING_WARNING, "script-no-game", "no !GAME line",
+          "To play the game"},
+         {"game_equals.dat", 1, FINDING_ERROR, "script-unknown-mode",
+          "\"!GAME=Veltane\" has no blank before \"=\" (column 6), so all of it is the key; write "
+          "\"!GAME = Veltane\"",
+          "Error: unknown mode"},
+         {"game_equals.dat", 2, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 1", nullptr},
+     }},
+    {"clean",
+     "scripts/sjis_equals.dat",
+     2,
+     {
+         {"sjis_equals.dat", 2, FINDING_ERROR, "script-no-element-text",
+          "\"!SJIS=Menu\" has no blank before \"=\" (column 6)", "Error: invalid data"},
+         {"sjis_equals.dat", 3, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 2", nullptr},
+     }},
+    {"clean",
+     "scripts/no_equals.dat",
+     1,
+     {
+         {"no_equals.dat", 3, FINDING_WARNING, "script-no-value",
+          u8"the full-width \"＝\" at column 11 is no \"=\"", nullptr},
+         {"no_equals.dat", 4, FINDING_WARNING, "script-no-value",
+          "a tab stands where \" = \" belongs", nullptr},
+     }},
+    {"clean",
+     "scripts/lone_cr.dat",
+     2,
+     {
+         {"lone_cr.dat", 3, FINDING_ERROR, "script-overwrite",
+          "the replacement \"A\rLoad = B\" is 10 bytes, the text it replaces \"New\" 3 bytes: "
+          "lexmend writes it whole with its terminating zero and overwrites 7 bytes of the game's "
+          "memory after the text; a carriage return without a line feed (byte 2 of the "
+          "replacement)",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/open_block.dat",
+     1,
+     {
+         {"open_block.dat", 4, FINDING_WARNING, "script-block-open",
+          "a !SJIS line while the block of line 2 has no !END", nullptr},
      }},
 };
 

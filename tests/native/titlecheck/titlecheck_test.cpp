@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "checker/text/utf8.h"
 #include "checker/titlecheck.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
 
@@ -100,9 +101,41 @@ TEST(TitlecheckProgram, TextJsonAndSarifOutput) {
         run_program("--format sarif '" + kRoot + "/script' > '" + log + "'; echo $?");
     EXPECT_EQ(sarif.out, "2\n");
     const std::string shape =
-        std::string("python3 '") + TITLECHECK_SOURCE + "/sarif_shape.py' '" + log + "' 15";
+        std::string("python3 '") + TITLECHECK_SOURCE + "/sarif_shape.py' '" + log + "' 16";
     EXPECT_EQ(system(shape.c_str()), 0);
     remove(log.c_str());
+}
+
+// A folder whose name is not UTF-8 and a setting with an escape sequence:
+// JSON stays valid UTF-8 with the byte recoverable, and the terminal gets
+// no control character from the files.
+TEST(TitlecheckProgram, BytesFromTheFolderAreEscaped) {
+    char pattern[] = "/tmp/titlecheck-\xff-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    ASSERT_EQ(system(("cp '" + kRoot + "'/clean/* '" + dir + "'/").c_str()), 0);
+    FILE *ini = fopen((dir + "/Start.ini").c_str(), "wb");
+    ASSERT_NE(ini, nullptr);
+    fputs("[VeltaneStart Initial]\r\nTITLE_NAME=V\r\nSHORTCUT_NAME=A\x1b[2JB\r\n"
+          "ICON_NAME=game.ico\r\nMANUAL_NAME=manual.txt\r\nEXE_NAME=Veltane.exe\r\n",
+          ini);
+    fclose(ini);
+
+    const ProgramRun json = run_program("--format json '" + dir + "'");
+    EXPECT_EQ(json.exit_code, 1);
+    EXPECT_NE(json.out.find("titlecheck-\\udcff-"), std::string::npos) << json.out;
+    for (size_t i = 0; i < json.out.size();) {
+        uint32_t code;
+        const size_t n = utf8_sequence(json.out, i, &code);
+        ASSERT_NE(n, 0u) << "not UTF-8 at byte " << i;
+        i += n;
+    }
+    const ProgramRun text = run_program("--no-color '" + dir + "'");
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("SHORTCUT_NAME \"A\\x1B[2JB\" holds the control byte 0x1B at byte 2"),
+              std::string::npos)
+        << text.out;
+    system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(TitlecheckProgram, IgnoreLeavesOutTheRulesNamed) {
@@ -115,7 +148,7 @@ TEST(TitlecheckProgram, IgnoreLeavesOutTheRulesNamed) {
          {"script-value-blank", "script-no-value", "script-nul", "script-ctrl-z"})
         EXPECT_EQ(run.out.find(std::string("[") + rule + "]"), std::string::npos) << rule;
     EXPECT_NE(run.out.find("[script-overwrite]"), std::string::npos);
-    EXPECT_NE(run.out.find("10 findings: 2 errors, 8 warnings\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("11 findings: 2 errors, 9 warnings\n"), std::string::npos) << run.out;
     // Left with notes alone, the exit code is 0.
     EXPECT_EQ(
         run_program("--ignore ini-file-missing,bmp-not-drawn '" + kRoot + "/datafolder'").exit_code,

@@ -36,15 +36,15 @@ bool find_game(uint32_t pid, LiveGame *game, std::string *error) {
 
 // Where the live check has measured a record's room, the script check's
 // reckoning from the lengths alone gives way to it.
-void drop_static_lengths(const Findings &live, const std::string &label, Findings *findings) {
+void drop_static_lengths(const Findings &live, Findings *findings) {
     std::set<int> measured;
     for (const Finding &f : live)
-        if (f.message.compare(0, 9, "found at ") == 0)
+        if (f.rule == RULE_LIVE_WRITE || f.rule == RULE_LIVE_OVERWRITE)
             measured.insert(f.line);
     findings->erase(std::remove_if(findings->begin(), findings->end(),
                                    [&](const Finding &f) {
-                                       return f.file == label && measured.count(f.line) &&
-                                              f.message.compare(0, 19, "the replacement is ") == 0;
+                                       return f.rule == RULE_SCRIPT_OVERWRITE &&
+                                              measured.count(f.line);
                                    }),
                     findings->end());
 }
@@ -83,7 +83,7 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
         *error = LIVE_ENDED_TEXT;
         return false;
     }
-    drop_static_lengths(live, label, &script_findings);
+    drop_static_lengths(live, &script_findings);
     findings->insert(findings->end(), script_findings.begin(), script_findings.end());
     findings->insert(findings->end(), live.begin(), live.end());
     return true;

@@ -8,9 +8,10 @@
 
 struct Finding {
     Rule rule;
-    std::string file;    // as shown to the maker (UTF-8)
-    int line;            // 1-based; 0 when the finding is about the whole file
-    int column;          // 1-based, in bytes; 0 when the line has no column of its own
+    std::string file; // as shown to the maker (UTF-8)
+    int line;         // 1-based; 0 when the finding is about the whole file
+    // 1-based, in bytes (UTF-16 units in a UTF-16 file); 0 when the line has none of its own
+    int column;
     Severity severity;   // the rule's
     std::string message; // plain English (UTF-8)
     std::string shown;   // the exact text the player would see (UTF-8), or ""

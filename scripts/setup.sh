@@ -17,7 +17,7 @@ fi
 # letters. The prefix set-up (wine-prefix.sh) links them in.
 for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth \
          fonts-ipafont-gothic fonts-wine cmake googletest clang libclang-rt-14-dev imagemagick \
-         libbenchmark-dev locales make g++ git; do
+         libbenchmark-dev locales make g++ git python3; do
   have_pkg "$p" || need+=("$p")
 done
 

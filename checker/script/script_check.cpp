@@ -72,9 +72,9 @@ class ScriptCheck {
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
 
-    // The reader's own view of the lines, and every record's key laid out in
-    // the element the recorder hands out, so that each record of an applied
-    // block finds its text.
+    // The reader's own view of the lines, and the keys of each block's
+    // records laid out in the element the recorder hands out for that block,
+    // so that each record of an applied block finds its text.
     void read_records() {
         char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
         int fields;
@@ -87,13 +87,10 @@ class ScriptCheck {
                 block = &g_recorder.blocks[offset];
             } else if (key[0] == '!') {
                 block = nullptr;
-            } else {
-                element_ += std::string(key) + '\0';
-                if (block)
-                    *block += std::string(key) + '\0';
+            } else if (block) {
+                *block += std::string(key) + '\0';
             }
         }
-        g_recorder.element = element_;
     }
 
     static std::string error_box(const std::string &message) {
@@ -377,7 +374,6 @@ class ScriptCheck {
     std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;
     std::vector<Record> records_;
-    std::string element_;
     std::vector<int> reported_;
 };
 

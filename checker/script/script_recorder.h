@@ -23,10 +23,10 @@ struct ScriptEvent {
 };
 
 struct ScriptRecorder {
-    FILE *file;          // the script being read, for its position
-    std::string element; // what a located element holds when blocks has none for it
-    // The keys of each block's records, by the file position after its
-    // !SJIS line: searching a block's own keys keeps a large script linear.
+    FILE *file; // the script being read, for its position
+    // What each located element holds: the keys of its block's records, by
+    // the file position after the block's !SJIS line. Searching a block's own
+    // keys keeps a large script linear.
     std::unordered_map<long, std::string> blocks;
     std::vector<ScriptEvent> events;
     std::jmp_buf exit_jump;

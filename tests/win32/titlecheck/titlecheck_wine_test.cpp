@@ -111,3 +111,43 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
     EXPECT_NE(unknown.out.find("unknown option: --bogus"), std::string::npos) << unknown.out;
     EXPECT_EQ(run_program("\"" + kRoot + "\\none\"").exit_code, 3u);
 }
+
+// A folder dropped on titlecheck.exe in Explorer runs it in a console window
+// of its own: the findings stay until a key is pressed.
+TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
+    std::string command = "\"" + program_path() + "\" \"" + kRoot + "\\picture\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                               nullptr, nullptr, &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Press a key in its console.
+    FreeConsole();
+    bool attached = AttachConsole(process.dwProcessId) != 0;
+    EXPECT_TRUE(attached);
+    if (attached) {
+        HANDLE input =
+            CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        nullptr, OPEN_EXISTING, 0, nullptr);
+        INPUT_RECORD key[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            key[i].EventType = KEY_EVENT;
+            key[i].Event.KeyEvent.bKeyDown = i == 0;
+            key[i].Event.KeyEvent.wRepeatCount = 1;
+            key[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
+            key[i].Event.KeyEvent.uChar.AsciiChar = ' ';
+        }
+        DWORD written = 0;
+        EXPECT_TRUE(WriteConsoleInputA(input, key, 2, &written));
+        CloseHandle(input);
+        FreeConsole();
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 1u); // a warning: the picture is larger than the area
+    TerminateProcess(process.hProcess, 99);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}

@@ -1,11 +1,18 @@
 #include "checker/command_line.h"
 
+#include <cstdlib>
 #include <cstring>
 
 const char kCommandLineUsage[] =
     "usage: titlecheck [OPTIONS] [--] INSTALL_FOLDER\n"
+    "       titlecheck --live [--pid N] [OPTIONS] [--] [INSTALL_FOLDER]\n"
     "Checks the folder that holds Start.exe (and its lexmend.dat) as Start and lexmend\n"
     "read it.\n"
+    "  --live                 hold lexmend.dat against the running game's memory, read\n"
+    "                         only (Windows build); the script from INSTALL_FOLDER, or\n"
+    "                         else from the game's own folder\n"
+    "  --pid N                with --live: the game is process N, not the first\n"
+    "                         running Veltane.exe, Tessaly.exe or Quenby.exe\n"
     "  --script FILE          check FILE as the patch script instead of lexmend.dat\n"
     "  --format text|json|sarif\n"
     "                         findings as lines for people (the default), JSON lines,\n"
@@ -15,7 +22,7 @@ const char kCommandLineUsage[] =
     "  --verbose              also say how each file is read when all is well\n"
     "  --version, --help\n"
     "Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read\n"
-    "or the command line is wrong.\n";
+    "or the command line is wrong (with --live: or the game cannot be found or read).\n";
 
 namespace {
 
@@ -24,6 +31,8 @@ const char kUnknownOption[] = "unknown option: ";
 const char kUnknownFormat[] = "--format takes text, json or sarif, not: ";
 const char kUnknownRule[] = "--ignore: no rule named: ";
 const char kNoFolder[] = "no install folder given";
+const char kBadPid[] = "--pid takes a process id, not: ";
+const char kPidAlone[] = "--pid goes with --live";
 const char kOneFolder[] = "one install folder only; also given: ";
 
 void ignore_rules(CommandLine *c, const std::string &list) {
@@ -42,6 +51,15 @@ void ignore_rules(CommandLine *c, const std::string &list) {
         }
         at = end + 1;
     }
+}
+
+void set_pid(CommandLine *c, const std::string &text) {
+    char *end = nullptr;
+    const unsigned long long pid = strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end || pid == 0 || pid > UINT32_MAX)
+        c->error = kBadPid + text;
+    else
+        c->pid = static_cast<uint32_t>(pid);
 }
 
 void set_format(CommandLine *c, const std::string &name) {
@@ -74,7 +92,8 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const bool inline_value = equals != std::string::npos;
-        const bool takes_value = name == "--script" || name == "--format" || name == "--ignore";
+        const bool takes_value =
+            name == "--script" || name == "--format" || name == "--ignore" || name == "--pid";
         if (takes_value) {
             std::string value;
             if (inline_value) {
@@ -89,12 +108,16 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
                 c.check.script = value;
             else if (name == "--format")
                 set_format(&c, value);
+            else if (name == "--pid")
+                set_pid(&c, value);
             else
                 ignore_rules(&c, value);
         } else if (!inline_value && (arg == "--help" || arg == "-h")) {
             c.help = true;
         } else if (!inline_value && arg == "--version") {
             c.version = true;
+        } else if (!inline_value && arg == "--live") {
+            c.live = true;
         } else if (!inline_value && arg == "--verbose") {
             c.verbose = true;
         } else if (!inline_value && (arg == "--no-color" || arg == "--no-colour")) {
@@ -105,11 +128,13 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
     }
     if (!c.error.empty() || c.help || c.version)
         return c;
-    if (operands.empty())
+    if (c.pid && !c.live)
+        c.error = kPidAlone;
+    else if (operands.empty() && !c.live)
         c.error = kNoFolder;
     else if (operands.size() > 1)
         c.error = kOneFolder + operands[1];
-    else
+    else if (!operands.empty())
         c.check.folder = operands[0];
     return c;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include "checker/titlecheck.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct CommandLine {
     bool verbose = false;
     bool help = false;
     bool version = false;
+    bool live = false; // --live: held against the running game
+    uint32_t pid = 0;  // --pid: the game's process; 0 for the game found by name
     std::vector<bool> ignored = std::vector<bool>(RULE_COUNT, false); // indexed by Rule
     std::string error; // why the command line is refused; "" when it is not
 };

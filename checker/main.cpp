@@ -1,6 +1,7 @@
 // titlecheck: checks a title's install folder before it ships.
 #include "checker/command_line.h"
 #include "checker/host/host.h"
+#include "checker/live/live.h"
 #include "checker/output/report.h"
 #include "checker/titlecheck.h"
 #include "checker/version.h"
@@ -33,7 +34,13 @@ int run(const CommandLine &c) {
         return usage_error(kNotAFile + c.check.script);
 
     Findings findings;
-    if (!titlecheck_run(c.check, &findings)) {
+    std::string error;
+    if (c.live) {
+        if (!live_check(LiveOptions{c.pid, c.check.folder, c.check.script}, &findings, &error)) {
+            fprintf(stderr, "titlecheck: %s\n", error.c_str());
+            return 3;
+        }
+    } else if (!titlecheck_run(c.check, &findings)) {
         fprintf(stderr, "titlecheck: %s%s\n", kCannotRead, c.check.folder.c_str());
         return 3;
     }

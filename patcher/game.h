@@ -8,6 +8,14 @@
 // exit code 1 when the parent itself is missing from the snapshot.
 int32_t game_find_parent();
 
+// The file names of the game's executable, in the order they are looked for.
+constexpr int GAME_NAME_COUNT = 3;
+extern const char *const GAME_NAMES[GAME_NAME_COUNT];
+
+// Index in GAME_NAMES of the last component of exe, compared without regard
+// to case; -1 when it is none of them.
+int game_name_index(const char *exe);
+
 // The game opened for query, read, write and operation, or nullptr.
 GameProcess game_open(uint32_t process_id);
 void game_close(GameProcess process);

@@ -1,24 +1,7 @@
 #include "patcher/game.h"
+#include "patcher/walk_win32.h"
 
-#include <windows.h>
-#include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// One working buffer for every walk: fresh pages for each region, or for each
-// walk, cost more than the search. It only grows, and game_close frees it.
-uint8_t *g_walk_buffer;
-SIZE_T g_walk_capacity;
-
-// Windows refuses to read these; skipping them without a read changes no
-// result and keeps Wine from handing back zeros for free memory.
-bool readable(const MEMORY_BASIC_INFORMATION &region) {
-    return region.State == MEM_COMMIT && !(region.Protect & (PAGE_NOACCESS | PAGE_GUARD)) &&
-           region.Protect != 0;
-}
-
-} // namespace
 
 GameProcess game_open(uint32_t process_id) {
     return OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
@@ -29,52 +12,11 @@ GameProcess game_open(uint32_t process_id) {
 void game_close(GameProcess process) {
     if (process)
         CloseHandle(process);
-    free(g_walk_buffer);
-    g_walk_buffer = nullptr;
-    g_walk_capacity = 0;
+    game_walk_release();
 }
 
 bool game_find_element(GameProcess process, ElementCopy *copy) {
-    *copy = ElementCopy{};
-    if (!process)
-        return false;
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    const uintptr_t highest = reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
-    uintptr_t address = 0;
-    while (address < highest) {
-        MEMORY_BASIC_INFORMATION region;
-        if (VirtualQueryEx(process, reinterpret_cast<void *>(address), &region, sizeof(region)) ==
-            0)
-            break; // no base and size to go on with, e.g. the game has ended
-        const uintptr_t base = reinterpret_cast<uintptr_t>(region.BaseAddress);
-        const SIZE_T size = region.RegionSize;
-        // Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
-        if (readable(region) && size <= INT32_MAX) {
-            if (size > g_walk_capacity) {
-                free(g_walk_buffer);
-                g_walk_buffer = static_cast<uint8_t *>(malloc(size));
-                g_walk_capacity = g_walk_buffer ? size : 0;
-            }
-            uint8_t *buffer = g_walk_buffer;
-            SIZE_T got = 0;
-            if (buffer) {
-                ReadProcessMemory(process, region.BaseAddress, buffer, size, &got);
-                if (got > 0 && got < size)
-                    memset(buffer + got, 0, size - got); // no bytes of an earlier region
-            }
-            if (got > 0 && game_region_accepts(buffer, static_cast<uint32_t>(size))) {
-                copy->base = base;
-                copy->size = static_cast<uint32_t>(size);
-                copy->data = buffer;
-                return true;
-            }
-        }
-        if (size == 0 || base + size <= address)
-            break; // no progress: the walk would never end
-        address = base + size;
-    }
-    return false;
+    return game_walk(process, copy, nullptr, nullptr);
 }
 
 void game_write_text(GameProcess process, uintptr_t address, const char *text) {

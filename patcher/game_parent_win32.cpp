@@ -3,8 +3,6 @@
 
 #include <windows.h>
 #include <tlhelp32.h>
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -14,29 +12,6 @@ bool find_entry(HANDLE snapshot, DWORD id, PROCESSENTRY32 *entry) {
         if (entry->th32ProcessID == id)
             return true;
     return false;
-}
-
-// Compares only the last path component, so the game may run from any folder.
-bool is_game(const char *exe) {
-    DWORD needed = GetFullPathNameA(exe, 0, nullptr, nullptr);
-    if (needed == 0)
-        return false;
-    char *full = static_cast<char *>(malloc(needed));
-    if (!full)
-        return false;
-    char *file_part = nullptr;
-    const DWORD got = GetFullPathNameA(exe, needed, full, &file_part);
-    bool game = false;
-    if (got > 0 && got < needed && file_part) {
-        for (const char *name : kGameNames) {
-            if (_stricmp(file_part, name) == 0) {
-                game = true;
-                break;
-            }
-        }
-    }
-    free(full);
-    return game;
 }
 
 } // namespace
@@ -55,7 +30,7 @@ int32_t game_find_parent() {
         CloseHandle(snapshot);
         patcher_exit(1);
     }
-    const bool game = is_game(entry.szExeFile);
+    const bool game = game_name_index(entry.szExeFile) >= 0;
     CloseHandle(snapshot);
     return game ? static_cast<int32_t>(parent) : -1;
 }

@@ -7,7 +7,6 @@
 #include "checker/script/script_recorder.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
-#include "patcher/pattern.h"
 #include "patcher/script.h"
 #include "framework/text.h"
 
@@ -94,22 +93,6 @@ class ScriptCheck {
         }
     }
 
-    // Runs the reader over the file from its start as lexmend does; returns
-    // the reader's result, or -1 when it ended the process.
-    int run_reader(GameProcess process, bool dry_run) {
-        rewind(file_);
-        g_recorder.file = file_;
-        g_recorder.events.clear();
-        g_recorder.events.reserve(records_.size() + 16); // about one event per record
-        game_display_name = "the game";
-        int result = -1;
-        if (setjmp(g_recorder.exit_jump) == 0)
-            result = script_run_file(file_, process, dry_run);
-        g_recorder.file = nullptr;
-        pattern_release();
-        return result;
-    }
-
     static std::string error_box(const std::string &message) {
         char text[SCRIPT_LINE_SIZE + ERROR_EXTRA];
         if (!patcher_compose(text, sizeof text, ERROR_FORMAT, message.c_str()))
@@ -146,7 +129,8 @@ class ScriptCheck {
     }
 
     void applied_run() {
-        const int result = run_reader(kGame, false);
+        g_recorder.events.reserve(records_.size() + 16); // about one event per record
+        const int result = recorder_run(file_, kGame, false);
         int stop_line = 0, blocks = 0, writes = 0;
         const ScriptEvent *last_write = nullptr;
         for (const ScriptEvent &e : g_recorder.events) {
@@ -231,7 +215,7 @@ class ScriptCheck {
     // Started by hand, lexmend reads up to its first !GAME line to name the
     // game in its notice.
     void hand_run() {
-        run_reader(nullptr, true);
+        recorder_run(file_, nullptr, true);
         int stop_line = 0; // where the hand-started reader stops before any !GAME line
         for (const ScriptEvent &e : g_recorder.events) {
             const int line = line_at(e.offset);

@@ -30,9 +30,18 @@ struct ScriptRecorder {
     std::unordered_map<long, std::string> blocks;
     std::vector<ScriptEvent> events;
     std::jmp_buf exit_jump;
+    bool live; // elements come from the running game (live_find_element)
 };
 
 extern ScriptRecorder g_recorder;
 
 // Address of the element copy that the recorder hands out.
 constexpr uintptr_t kRecorderBase = 0x10000;
+
+// Runs lexmend's reader over file from its start with the recorder in place
+// of the game; the reader's result, or -1 when it ended the process.
+int recorder_run(FILE *file, GameProcess process, bool dry_run);
+
+// A live check's element lookup in the game's memory (checker/live), in
+// place of the recorder's own element while g_recorder.live is set.
+bool live_find_element(GameProcess process, ElementCopy *copy);

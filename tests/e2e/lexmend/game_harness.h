@@ -40,6 +40,17 @@ std::string region_bytes(const RegionSpec &layout);
 // the patcher writes a replacement.
 void write_text(std::string *bytes, size_t offset, const std::string &text);
 
+// Bytes as lower-case hexadecimal, as the stand-in game takes and reports
+// them, and back.
+std::string hex_text(const std::string &bytes);
+std::string hex_bytes(const std::string &hex);
+
+// The text's lines, without their line feeds.
+std::vector<std::string> split_lines(const std::string &text);
+
+// The stand-in game's "region" and "put" instruction lines for regions.
+std::string region_instructions(const std::vector<RegionSpec> &regions);
+
 // Folder holding copies of the stand-in game under other names; created once.
 class GameCopies {
   public:

@@ -16,7 +16,27 @@ std::string full_path(const std::string &path) {
     return full;
 }
 
-std::string hex(const std::string &bytes) {
+GameResult parse_report(const std::string &text) {
+    GameResult r;
+    r.reported = true;
+    for (const std::string &line : split_lines(text)) {
+        if (line.compare(0, 5, "exit ") == 0) {
+            r.exited = true;
+            r.exit_code = strtoul(line.c_str() + 5, nullptr, 10);
+        } else if (line.compare(0, 4, "box ") == 0) {
+            size_t space = line.find(' ', 4);
+            r.boxes.push_back(
+                {hex_bytes(line.substr(4, space - 4)), hex_bytes(line.substr(space + 1))});
+        } else if (line.compare(0, 7, "region ") == 0) {
+            r.regions.push_back(hex_bytes(line.substr(line.find(' ', 7) + 1)));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+std::string hex_text(const std::string &bytes) {
     static const char digits[] = "0123456789abcdef";
     std::string s;
     for (unsigned char c : bytes) {
@@ -26,10 +46,10 @@ std::string hex(const std::string &bytes) {
     return s;
 }
 
-std::string unhex(const std::string &s) {
+std::string hex_bytes(const std::string &hex) {
     std::string bytes;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) {
-        bytes += static_cast<char>(strtoul(s.substr(i, 2).c_str(), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
     }
     return bytes;
 }
@@ -48,24 +68,16 @@ std::vector<std::string> split_lines(const std::string &text) {
     return lines;
 }
 
-GameResult parse_report(const std::string &text) {
-    GameResult r;
-    r.reported = true;
-    for (const std::string &line : split_lines(text)) {
-        if (line.compare(0, 5, "exit ") == 0) {
-            r.exited = true;
-            r.exit_code = strtoul(line.c_str() + 5, nullptr, 10);
-        } else if (line.compare(0, 4, "box ") == 0) {
-            size_t space = line.find(' ', 4);
-            r.boxes.push_back({unhex(line.substr(4, space - 4)), unhex(line.substr(space + 1))});
-        } else if (line.compare(0, 7, "region ") == 0) {
-            r.regions.push_back(unhex(line.substr(line.find(' ', 7) + 1)));
+std::string region_instructions(const std::vector<RegionSpec> &regions) {
+    std::string ins;
+    for (const RegionSpec &r : regions) {
+        ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";
+        for (const Put &p : r.puts) {
+            ins += "put " + std::to_string(p.offset) + " " + hex_text(p.bytes) + "\n";
         }
     }
-    return r;
+    return ins;
 }
-
-} // namespace
 
 std::string region_bytes(const RegionSpec &layout) {
     std::string bytes(layout.pages * kPage, '\0');
@@ -133,12 +145,7 @@ GameResult run_game(const std::string &game, const std::vector<RegionSpec> &regi
     if (deny) {
         ins += "deny\n";
     }
-    for (const RegionSpec &r : regions) {
-        ins += "region " + std::to_string(r.pages) + (r.noaccess ? " noaccess" : "") + "\n";
-        for (const Put &p : r.puts) {
-            ins += "put " + std::to_string(p.offset) + " " + hex(p.bytes) + "\n";
-        }
-    }
+    ins += region_instructions(regions);
     robot_write_file(own + "\\instructions.txt", ins);
 
     RobotProcess p;

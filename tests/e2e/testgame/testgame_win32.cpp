@@ -6,12 +6,21 @@
 //
 // Instruction lines (paths run to the end of the line):
 //   result <path>        where the report goes
-//   child <path>         the program to start (the patcher)
+//   child <path>         the program to start (the patcher); several child
+//                        lines start several programs in turn, each after
+//                        the one before has ended; the next four lines apply
+//                        to the last child named (or to the first)
 //   workdir <path>       the child's working directory
-//   args <text>          the child's arguments (optional)
+//   args <text>          the child's arguments (optional); %pid% stands for
+//                        this process's id
 //   timeout <ms>         time limit for the child (default 20000)
+//   log <path>           the child's standard output and error go there
 //   deny                 deny every access to this process (an empty DACL)
 //                        before the child starts, so that it cannot open it
+//   readonly             allow others only to query and read this process
+//   hold <ms>            wait this long with the regions in place before the
+//                        first child (with no child, then end); the "base"
+//                        lines go to <result>.ready when the wait begins
 //   suspend <pid>        start the child suspended, hand its process and thread
 //                        handles to process <pid> and end at once
 //   region <pages> [noaccess]
@@ -24,9 +33,10 @@
 // Texts arrive in hexadecimal and are decoded straight into their regions, so
 // no other copy of them exists in this process for the child to find first.
 //
-// Report lines: "exit <code>" or "timeout", "box <hex caption> <hex text>" for
-// each box in order, "region <index> <hex bytes>" for each region; in suspend
-// mode "pid", "process" and "thread".
+// Report lines: "base <index> <hex address>" for each region; then for each
+// child "child <index>", "exit <code>" or "timeout", "box <hex caption> <hex
+// text>" for each box in order, "region <index> <hex bytes>" for each region
+// as the child left it; in suspend mode "pid", "process" and "thread".
 #include "tests/e2e/robot/robot.h"
 
 #include <aclapi.h>
@@ -45,14 +55,21 @@ struct Region {
     unsigned char *base = nullptr;
 };
 
-struct Instructions {
-    std::string result;
-    std::string child;
+struct Child {
+    std::string path;
     std::string workdir;
     std::string args;
+    std::string log;
     DWORD timeout = 20000;
+};
+
+struct Instructions {
+    std::string result;
+    std::vector<Child> children{1};
     DWORD suspend_for = 0;
+    DWORD hold = 0;
     bool deny = false;
+    bool readonly = false;
     std::vector<Region> regions;
 };
 
@@ -107,18 +124,28 @@ bool read_instructions(const std::string &text, Instructions *ins) {
             line.pop_back();
         }
         std::string v;
+        Child &child = ins->children.back();
         if (rest_of(line, "result", &v)) {
             ins->result = v;
         } else if (rest_of(line, "child", &v)) {
-            ins->child = v;
+            if (!child.path.empty()) {
+                ins->children.emplace_back();
+            }
+            ins->children.back().path = v;
         } else if (rest_of(line, "workdir", &v)) {
-            ins->workdir = v;
+            child.workdir = v;
         } else if (rest_of(line, "args", &v)) {
-            ins->args = v;
+            child.args = v;
         } else if (rest_of(line, "timeout", &v)) {
-            ins->timeout = strtoul(v.c_str(), nullptr, 10);
+            child.timeout = strtoul(v.c_str(), nullptr, 10);
+        } else if (rest_of(line, "log", &v)) {
+            child.log = v;
         } else if (line == "deny") {
             ins->deny = true;
+        } else if (rest_of(line, "hold", &v)) {
+            ins->hold = strtoul(v.c_str(), nullptr, 10);
+        } else if (line == "readonly") {
+            ins->readonly = true;
         } else if (rest_of(line, "suspend", &v)) {
             ins->suspend_for = strtoul(v.c_str(), nullptr, 10);
         } else if (rest_of(line, "region", &v)) {
@@ -137,7 +164,10 @@ bool read_instructions(const std::string &text, Instructions *ins) {
             return false;
         }
     }
-    return !ins->result.empty() && !ins->child.empty();
+    if (ins->children.front().path.empty()) {
+        ins->children.clear();
+    }
+    return !ins->result.empty() && (!ins->children.empty() || ins->hold);
 }
 
 bool lay_out_regions(std::vector<Region> *regions) {
@@ -215,8 +245,9 @@ void protect_regions(std::vector<Region> *regions, bool during_run) {
 }
 
 int hand_over_suspended(const Instructions &ins) {
+    const Child &child = ins.children.front();
     RobotProcess p;
-    if (!robot_start(ins.child.c_str(), ins.args.c_str(), ins.workdir.c_str(), &p,
+    if (!robot_start(child.path.c_str(), child.args.c_str(), child.workdir.c_str(), &p,
                      CREATE_SUSPENDED)) {
         return 3;
     }
@@ -244,6 +275,84 @@ int hand_over_suspended(const Instructions &ins) {
     return robot_write_file(ins.result, report) ? 0 : 5;
 }
 
+std::string address_hex(const void *p) {
+    char text[32];
+    snprintf(text, sizeof text, "%llx",
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return text;
+}
+
+// An empty DACL denies every access; readonly grants everyone query and read.
+bool restrict_access(bool readonly) {
+    union {
+        ACL acl;
+        unsigned char bytes[256];
+    } dacl;
+    if (!InitializeAcl(&dacl.acl, sizeof dacl, ACL_REVISION)) {
+        return false;
+    }
+    if (readonly) {
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                      &everyone)) {
+            return false;
+        }
+        // Query includes limited query (0x1000), which Wine asks for with it.
+        const BOOL added = AddAccessAllowedAce(
+            &dacl.acl, ACL_REVISION,
+            PROCESS_QUERY_INFORMATION | 0x1000 | PROCESS_VM_READ | SYNCHRONIZE, everyone);
+        FreeSid(everyone);
+        if (!added) {
+            return false;
+        }
+    }
+    return SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION,
+                           nullptr, nullptr, &dacl.acl, nullptr) == ERROR_SUCCESS;
+}
+
+std::string run_child(const Child &child) {
+    std::string args = child.args;
+    const std::string own = std::to_string(GetCurrentProcessId());
+    for (size_t at = args.find("%pid%"); at != std::string::npos; at = args.find("%pid%")) {
+        args.replace(at, 5, own);
+    }
+    RobotProcess p;
+    const bool started =
+        child.log.empty() ? robot_start(child.path.c_str(), args.c_str(), child.workdir.c_str(), &p)
+                          : robot_start_logged(child.path.c_str(), args.c_str(),
+                                               child.workdir.c_str(), child.log.c_str(), &p);
+    if (!started) {
+        return "nostart\n";
+    }
+    std::string report;
+    RobotRun run = robot_run_closing_boxes(p, child.timeout);
+    char line[64];
+    if (run.exited) {
+        snprintf(line, sizeof line, "exit %lu\n", run.exit_code);
+    } else {
+        snprintf(line, sizeof line, "timeout\n");
+    }
+    report += line;
+    for (const RobotBox &b : run.boxes) {
+        report += "box " + to_hex(b.caption) + " " + to_hex(b.text) + "\n";
+    }
+    robot_close(&p);
+    return report;
+}
+
+std::string regions_report(const std::vector<Region> &regions) {
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    std::string report;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const Region &r = regions[i];
+        report +=
+            "region " + std::to_string(i) + " " + to_hex(r.base, r.pages * si.dwPageSize) + "\n";
+    }
+    return report;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -255,48 +364,32 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (!robot_read_file(__argv[1], &text) || !read_instructions(text, &ins)) {
         return 2;
     }
-    if (ins.suspend_for) {
+    if (ins.suspend_for && !ins.children.empty()) {
         return hand_over_suspended(ins);
     }
     if (!lay_out_regions(&ins.regions) || !put_bytes(text, &ins.regions)) {
         return 6;
     }
     protect_regions(&ins.regions, true);
-    if (ins.deny) {
-        ACL empty;
-        if (!InitializeAcl(&empty, sizeof empty, ACL_REVISION) ||
-            SetSecurityInfo(GetCurrentProcess(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION,
-                            nullptr, nullptr, &empty, nullptr) != ERROR_SUCCESS) {
-            return 7;
-        }
+    if ((ins.deny || ins.readonly) && !restrict_access(ins.readonly)) {
+        return 7;
     }
 
     std::string report;
-    RobotProcess p;
-    if (!robot_start(ins.child.c_str(), ins.args.c_str(), ins.workdir.c_str(), &p)) {
-        report += "nostart\n";
-    } else {
-        RobotRun run = robot_run_closing_boxes(p, ins.timeout);
-        char line[64];
-        if (run.exited) {
-            snprintf(line, sizeof line, "exit %lu\n", run.exit_code);
-        } else {
-            snprintf(line, sizeof line, "timeout\n");
-        }
-        report += line;
-        for (const RobotBox &b : run.boxes) {
-            report += "box " + to_hex(b.caption) + " " + to_hex(b.text) + "\n";
-        }
-        robot_close(&p);
-    }
-
-    protect_regions(&ins.regions, false);
-    SYSTEM_INFO si;
-    GetSystemInfo(&si);
     for (size_t i = 0; i < ins.regions.size(); ++i) {
-        const Region &r = ins.regions[i];
-        report +=
-            "region " + std::to_string(i) + " " + to_hex(r.base, r.pages * si.dwPageSize) + "\n";
+        report += "base " + std::to_string(i) + " " + address_hex(ins.regions[i].base) + "\n";
+    }
+    if (ins.hold) {
+        if (!robot_write_file(ins.result + ".ready", report)) {
+            return 5;
+        }
+        Sleep(ins.hold);
+    }
+    for (size_t i = 0; i < ins.children.size(); ++i) {
+        report += "child " + std::to_string(i) + "\n" + run_child(ins.children[i]);
+        protect_regions(&ins.regions, false);
+        report += regions_report(ins.regions);
+        protect_regions(&ins.regions, true);
     }
     return robot_write_file(ins.result, report) ? 0 : 5;
 }

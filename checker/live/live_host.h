@@ -1,0 +1,53 @@
+// What the live check needs of the machine: the running game, read only.
+// The Windows build (live_host_win32.cpp) finds and reads the game with
+// lexmend's own name table and walk; natively (live_host_posix.cpp) there is
+// no game to read.
+#pragma once
+#include "patcher/seam.h"
+
+#include <cstdint>
+#include <string>
+
+enum LiveGameFound {
+    LIVE_GAME_FOUND,
+    LIVE_NO_GAME,      // no process runs under a game's name
+    LIVE_NO_PROCESS,   // the given process id is not running
+    LIVE_NOT_A_GAME,   // the given process runs under another name
+    LIVE_NEEDS_WINDOWS // this build cannot read another process
+};
+
+struct LiveGame {
+    uint32_t pid;
+    std::string exe; // its file name, as the process list has it
+};
+
+// pid 0: the first running process under a game's name, in the order of
+// lexmend's name table; otherwise that process, when it is a game.
+LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game);
+
+// The game opened for query and read, nothing more; nullptr when refused.
+GameProcess live_host_open(uint32_t pid);
+
+// The folder of the game's executable, or "" when the system does not say.
+std::string live_host_folder(GameProcess process);
+
+// lexmend's walk for the current pattern, with live_region_read told of
+// every region it reads.
+bool live_host_walk(GameProcess process, ElementCopy *copy);
+
+// Whether the game is still running.
+bool live_host_running(GameProcess process);
+
+// Closes the game and frees the walk's buffer.
+void live_host_close(GameProcess process);
+
+// A region the walk has read, before it decides on it.
+struct LiveRegion {
+    uintptr_t base;
+    uint32_t size;
+    uint32_t got;  // bytes the read delivered
+    uint8_t *data; // the walk's own copy
+};
+
+// Called by live_host_walk for each region read (checker/live/live_run.cpp).
+void live_region_read(LiveRegion *region);

@@ -1,0 +1,119 @@
+#include "checker/live/live_host.h"
+
+#include "checker/live/live_texts.h"
+
+#include "patcher/game.h"
+#include "patcher/walk_win32.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+
+std::string live_host_folder(GameProcess process) {
+    // The main module's path: what query and read access give, on every Windows.
+    char path[MAX_PATH];
+    const DWORD size = GetModuleFileNameExA(process, nullptr, path, sizeof path);
+    if (size == 0 || size >= sizeof path)
+        return std::string();
+    std::string folder(path, size);
+    const size_t slash = folder.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : folder.substr(0, slash);
+}
+
+namespace {
+
+constexpr DWORD kWatchdogPeriod = 200; // ms between looks at the game
+
+struct Watchdog {
+    HANDLE thread;
+    HANDLE stop; // an event: the check is over
+    HANDLE game;
+};
+
+Watchdog g_watchdog;
+
+// A call that reads another process can wait for ever under Wine when that
+// process ends in the middle of it; this thread ends the check instead.
+DWORD WINAPI watch_game(void *) {
+    while (WaitForSingleObject(g_watchdog.stop, kWatchdogPeriod) == WAIT_TIMEOUT) {
+        if (!live_host_running(g_watchdog.game)) {
+            fprintf(stderr, "titlecheck: %s\n", LIVE_ENDED_TEXT);
+            fflush(stderr);
+            ExitProcess(3);
+        }
+    }
+    return 0;
+}
+
+void CALLBACK watch_region(void *, GameWalkRegion *region) {
+    LiveRegion seen{region->base, region->size, region->got, region->data};
+    live_region_read(&seen);
+}
+
+} // namespace
+
+LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    int best = GAME_NAME_COUNT; // the table's order decides between games
+    LiveGameFound found = pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
+    for (BOOL more = Process32First(snapshot, &entry); more;
+         more = Process32Next(snapshot, &entry)) {
+        const int index = game_name_index(entry.szExeFile);
+        if (pid) {
+            if (entry.th32ProcessID != pid)
+                continue;
+            found = index >= 0 ? LIVE_GAME_FOUND : LIVE_NOT_A_GAME;
+        } else if (index < 0 || index >= best) {
+            continue;
+        } else {
+            best = index;
+            found = LIVE_GAME_FOUND;
+        }
+        game->pid = entry.th32ProcessID;
+        game->exe = entry.szExeFile;
+        if (pid)
+            break;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+GameProcess live_host_open(uint32_t pid) {
+    // Read access only: the check never writes into the game.
+    HANDLE game = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!game)
+        return nullptr;
+    g_watchdog.game = game;
+    g_watchdog.stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_watchdog.thread =
+        g_watchdog.stop ? CreateThread(nullptr, 0, watch_game, nullptr, 0, nullptr) : nullptr;
+    return game;
+}
+
+bool live_host_walk(GameProcess process, ElementCopy *copy) {
+    return game_walk(process, copy, watch_region, nullptr);
+}
+
+bool live_host_running(GameProcess process) {
+    DWORD code = 0;
+    return GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+}
+
+void live_host_close(GameProcess process) {
+    if (g_watchdog.thread) {
+        SetEvent(g_watchdog.stop);
+        WaitForSingleObject(g_watchdog.thread, INFINITE);
+        CloseHandle(g_watchdog.thread);
+    }
+    if (g_watchdog.stop)
+        CloseHandle(g_watchdog.stop);
+    g_watchdog = Watchdog{};
+    if (process)
+        CloseHandle(process);
+    game_walk_release();
+}

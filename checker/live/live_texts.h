@@ -1,0 +1,20 @@
+// Every text of the live check.
+#pragma once
+
+constexpr const char LIVE_NEEDS_WINDOWS_TEXT[] =
+    "--live needs the Windows build (titlecheck.exe): only it can read the game's memory";
+constexpr const char LIVE_NO_GAME_TEXT[] =
+    "no game is running (a process named Veltane.exe, Tessaly.exe or Quenby.exe)";
+constexpr const char LIVE_NO_PROCESS_TEXT[] = "no process with the id ";
+constexpr const char LIVE_NOT_A_GAME_TEXT[] =
+    " is not the game: its file name is none of Veltane.exe, Tessaly.exe and Quenby.exe";
+constexpr const char LIVE_CANNOT_OPEN_TEXT[] = "cannot open the game to read its memory: process ";
+constexpr const char LIVE_NO_SCRIPT_TEXT[] = "no script to check: ";
+constexpr const char LIVE_NO_FOLDER_TEXT[] =
+    "the game's folder is unknown; give the install folder";
+constexpr const char LIVE_ENDED_TEXT[] =
+    "the game has ended during the check: what was read of it is not shown";
+constexpr const char LIVE_PROGRESS_TEXT[] =
+    "titlecheck: reading the game's memory for the block on line ";
+
+constexpr const char LIVE_SEEN_NOW[] = "zeros seen now, not a promise of the game";

@@ -1,0 +1,23 @@
+// lexmend's walk of the game's memory, for the programs that walk it: lexmend
+// itself (through game_find_element) and titlecheck's live check, which
+// watches each region the walk reads.
+#pragma once
+#include "patcher/seam.h"
+
+#include <windows.h>
+
+struct GameWalkRegion {
+    uintptr_t base;
+    uint32_t size; // bytes in the region and in data
+    uint32_t got;  // bytes the read delivered; the rest of data is zero
+    uint8_t *data; // the walk's buffer: a watch may change its own copy
+};
+
+// Told of every region the walk has read, before the walk decides on it.
+typedef void(CALLBACK *GameWalkWatch)(void *context, GameWalkRegion *region);
+
+// game_find_element's walk; watch (may be null) sees each region read.
+bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void *context);
+
+// Frees the walk's working buffer; every copy handed over is gone.
+void game_walk_release();

@@ -1,0 +1,347 @@
+// titlecheck --live against the stand-in game: what it says of each block and
+// record, that it leaves the game's memory as it was, and that lexmend then
+// writes exactly what it forecast.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/live/live_harness.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+// Texts of the game's user interface, Shift-JIS.
+const std::string kTitle = "タイトル画面";
+const std::string kConfig = "設定画面";
+const std::string kSave = "保存メニュー";
+const std::string kOptions = "オプション";
+
+// R0: the title element, a text with zeros after it, and one directly
+// followed by other data; R1: the config element behind a quote; R2: the
+// config element bare; R3: a block lexmend has already patched; R4: one
+// region that two blocks walk to.
+std::vector<RegionSpec> live_regions() {
+    return {
+        {1, {{16, kTitle}, {64, "はじめから"}, {96, "つづきから"}, {106, "おわる"}}},
+        {1, {{10, "\"" + kConfig}}},
+        {1, {{20, kConfig}, {300, "音量"}}},
+        {1, {{16, kSave}, {64, "Save"}}},
+        {1, {{16, kOptions}, {64, "戻る"}}},
+    };
+}
+
+// Line numbers matter: the expectations below name them.
+const std::string kLiveScript = "!SJIS = タイトル画面\n"            // 1
+                                "はじめから = New Game\n"           // 2: fits in the zeros
+                                "つづきから = Continue the story\n" // 3: runs over おわる
+                                "はじめから = Again\n"              // 4: only before line 3's hit
+                                "存在しない = X\n"                  // 5: not in the region
+                                "はじめから = Twice\n"              // 6: line 2's place again
+                                "!END\n"                            // 7
+                                "!SJIS = 設定画面\n"                // 8: behind a quote in R1
+                                "音量 = Volume\n"                   // 9
+                                "!SJIS = ない画面\n"                // 10: missing, a box
+                                "はじめから = never written here\n" // 11: not measured
+                                "!END\n"                            // 12
+                                "!SJISQUIET = ない画面\n"           // 13: missing, quiet
+                                "!END\n"                            // 14
+                                "!SJIS = 保存メニュー\n"            // 15
+                                "記録する = Save\n"                 // 16: already patched
+                                "!SJIS = オプション\n"              // 17
+                                "戻る = BACKTOTITLE\n"              // 18
+                                "!SJIS = オプション\n"              // 19: reads line 18's write
+                                "BACKTOTITLE = Back\n";             // 20
+
+// The replacement of each record line of a script ("key = value" lines).
+std::map<int, std::string> replacements(const std::string &script) {
+    std::map<int, std::string> out;
+    int line = 0;
+    size_t pos = 0;
+    while (pos < script.size()) {
+        size_t end = script.find('\n', pos);
+        const std::string text = script.substr(pos, end - pos);
+        pos = end + 1;
+        ++line;
+        const size_t eq = text.find(" = ");
+        if (text[0] != '!' && eq != std::string::npos) {
+            out[line] = text.substr(eq + 3);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> laid_out(const std::vector<RegionSpec> &layout) {
+    std::vector<std::string> bytes;
+    for (const RegionSpec &r : layout) {
+        bytes.push_back(region_bytes(r));
+    }
+    return bytes;
+}
+
+std::string address_text(uintptr_t address) {
+    char text[24];
+    snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
+    return text;
+}
+
+// The writes the check forecasts: line and address, in the order of lines.
+std::vector<std::pair<int, uintptr_t>> forecast(const std::vector<JsonFinding> &findings) {
+    std::vector<std::pair<int, uintptr_t>> writes;
+    for (const JsonFinding &f : findings) {
+        if (f.rule == "live-write" || f.rule == "live-overwrite") {
+            writes.push_back({f.line, strtoull(f.message.c_str() + 9, nullptr, 16)});
+        }
+    }
+    return writes;
+}
+
+// The regions as lexmend leaves them if it writes what the forecast says.
+std::vector<std::string> apply(const std::vector<std::pair<int, uintptr_t>> &writes,
+                               const GameSteps &game, const std::string &script,
+                               std::vector<std::string> regions) {
+    const std::map<int, std::string> values = replacements(script);
+    for (const auto &w : writes) {
+        bool placed = false;
+        for (size_t i = 0; i < game.bases.size(); ++i) {
+            if (w.second >= game.bases[i] && w.second < game.bases[i] + regions[i].size()) {
+                write_text(&regions[i], w.second - game.bases[i], values.at(w.first));
+                placed = true;
+            }
+        }
+        EXPECT_TRUE(placed) << "line " << w.first << " at " << address_text(w.second);
+    }
+    return regions;
+}
+
+bool has(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
+         const std::string &part) {
+    for (const JsonFinding &f : findings) {
+        if (f.line == line && f.rule == rule && f.message.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class LiveCheck : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(robot_file_exists(titlecheck_path())) << titlecheck_path();
+        ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
+        copies_ = new GameCopies;
+    }
+    static void TearDownTestSuite() {
+        delete copies_;
+        copies_ = nullptr;
+    }
+    static GameCopies *copies_;
+};
+
+GameCopies *LiveCheck::copies_ = nullptr;
+
+const ChildSpec kCheck = {"", "--live --pid %pid% --format json \"%work%\""};
+
+std::vector<ChildSpec> check_then_patch() {
+    return {{titlecheck_path(), kCheck.args}, {lexmend_path(), ""}};
+}
+
+// Every kind of block and record, against one game: what the check says,
+// that the game's memory is as it was after it, and that lexmend then writes
+// each forecast record at the address named and nothing else.
+TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
+    const std::vector<RegionSpec> layout = live_regions();
+    const GameSteps game = run_game_children(copies_->make("live\\Veltane.exe"), layout,
+                                             kLiveScript, check_then_patch());
+    ASSERT_TRUE(game.reported);
+    ASSERT_EQ(game.children.size(), 2u);
+    ASSERT_EQ(game.bases.size(), layout.size());
+    const ChildRun &check = game.children[0];
+    const ChildRun &patch = game.children[1];
+    ASSERT_TRUE(check.exited) << check.log;
+    EXPECT_EQ(check.exit_code, 2u) << check.log; // the overrun of line 3 is an error
+
+    const std::vector<std::string> before = laid_out(layout);
+    EXPECT_TRUE(check.regions == before) << "the check changed the game's memory";
+
+    const std::vector<JsonFinding> found = json_findings(check.log);
+    const auto &b = game.bases;
+    struct Expected {
+        int line;
+        const char *rule;
+        std::string part;
+    };
+    const Expected expected[] = {
+        {1, "live-element-found", "element found: the region at " + address_text(b[0])},
+        {1, "live-element-found", "the element text at +0x10"},
+        {2, "live-write", "found at " + address_text(b[0] + 64)},
+        {2, "live-write", "it fits: the text and the 22 zero bytes after it hold 32"},
+        {3, "live-overwrite", "found at " + address_text(b[0] + 96)},
+        {3, "live-overwrite",
+         "takes 19 (zeros seen now, not a promise of the game); it overwrites 9 "
+         "bytes after them: 82 A8 82 ED 82 E9 00 00 00 (\"" +
+             robot_utf8("おわる") + "\\0\\0\\0\")"},
+        {4, "live-missed-before",
+         "missed: the text stands only at " + address_text(b[0] + 64) +
+             ", before the hit of line 3 at " + address_text(b[0] + 96)},
+        {5, "live-missed", "missed: the text is not in the element's region"},
+        {6, "live-write", "found at " + address_text(b[0] + 64)},
+        {6, "live-same-place", "hits the same place as the record on line 2"},
+        {8, "live-element-found", "element found: the region at " + address_text(b[2])},
+        {8, "live-element-quoted",
+         "behind a double quote in the region at " + address_text(b[1]) + " (+0xB)"},
+        {9, "live-write", "found at " + address_text(b[2] + 300)},
+        {10, "live-element-missing", "element not in the game's memory now: lexmend shows"},
+        {13, "live-element-missing", "lexmend passes this quiet block over without a box"},
+        {16, "live-patched",
+         "already patched: the region holds the replacement at " + address_text(b[3] + 64)},
+        {18, "live-write", "found at " + address_text(b[4] + 64)},
+        {19, "live-region-written",
+         "the element's region holds what lexmend writes before this block (line 18)"},
+        {20, "live-write", "found at " + address_text(b[4] + 64)},
+        {20, "live-same-place", "hits the same place as the record on line 18"},
+        {1, "live-summary",
+         "5 of 7 blocks found, 6 records would be written, 2 missed, 1 already patched"},
+    };
+    for (const Expected &e : expected) {
+        EXPECT_TRUE(has(found, e.line, e.rule, e.part))
+            << "line " << e.line << ": " << e.part << "\n"
+            << check.log;
+    }
+    // The measured room stands in for the reckoning from the lengths alone.
+    EXPECT_FALSE(has(found, 3, "script-overwrite", ""));
+    EXPECT_FALSE(has(found, 9, "script-overwrite", ""));
+    EXPECT_FALSE(has(found, 18, "script-overwrite", ""));
+    EXPECT_TRUE(has(found, 11, "script-overwrite", ""));
+
+    const auto writes = forecast(found);
+    std::vector<int> lines;
+    for (const auto &w : writes) {
+        lines.push_back(w.first);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 6, 9, 18, 20}));
+
+    ASSERT_TRUE(patch.exited);
+    EXPECT_EQ(patch.exit_code, 0u);
+    EXPECT_EQ(patch.boxes, std::vector<RobotBox>{error_box("unable to find UI element")});
+    EXPECT_TRUE(patch.regions == apply(writes, game, kLiveScript, before))
+        << "lexmend wrote other than the forecast";
+}
+
+// The game lets others only query and read it: the check runs all the same,
+// and lexmend, which asks for write access, cannot connect.
+TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
+    const std::vector<RegionSpec> layout = live_regions();
+    const GameSteps game = run_game_children(copies_->make("live\\Veltane.exe"), layout,
+                                             kLiveScript, check_then_patch(), "readonly\n");
+    ASSERT_TRUE(game.reported);
+    ASSERT_EQ(game.children.size(), 2u);
+    const ChildRun &check = game.children[0];
+    EXPECT_EQ(check.exit_code, 2u) << check.log;
+    EXPECT_TRUE(has(json_findings(check.log), 1, "live-summary", "6 records would be written"))
+        << check.log;
+    EXPECT_EQ(game.children[1].boxes,
+              std::vector<RobotBox>{error_box("unable to connect to game process")});
+    EXPECT_TRUE(game.children[0].regions == laid_out(layout));
+    EXPECT_TRUE(game.children[1].regions == laid_out(layout));
+}
+// Without --pid the check takes the first game in lexmend's table order
+// (Veltane.exe before Tessaly.exe), whichever started first, and reads the
+// script from that game's folder.
+TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
+    const std::vector<RegionSpec> other = {{1, {{16, kOptions}, {64, "戻る"}}}};
+    const std::vector<RegionSpec> layout = {{1, {{16, kTitle}, {64, "はじめから"}}}};
+    const std::string veltane = copies_->make("order\\Veltane.exe");
+    ASSERT_TRUE(robot_write_file(copies_->root() + "\\order\\lexmend.dat",
+                                 "!GAME = x\n!SJIS = タイトル画面\nはじめから = New Game\n"));
+    HeldGame second, first;
+    ASSERT_TRUE(second.start(copies_->make("order\\Tessaly.exe"), other, 60000));
+    ASSERT_TRUE(first.start(veltane, layout, 60000));
+    const ChildRun check = run_titlecheck("--live --format json");
+    ASSERT_TRUE(check.exited);
+    EXPECT_EQ(check.exit_code, 0u) << check.log;
+    const std::vector<JsonFinding> found = json_findings(check.log);
+    EXPECT_TRUE(has(found, 1, "live-game",
+                    "held against Veltane.exe, process " + std::to_string(first.process.pid)))
+        << check.log;
+    EXPECT_TRUE(has(found, 3, "live-write", "found at " + address_text(first.bases[0] + 64)))
+        << check.log;
+}
+
+// What cannot be checked ends with exit code 3 and says why.
+TEST_F(LiveCheck, NoGameToReadIsExitThree) {
+    const std::string work = robot_make_temp_dir("livebad");
+    robot_write_file(work + "\\lexmend.dat", kLiveScript);
+    RobotProcess ended;
+    const std::string bad = work + "\\bad.txt";
+    robot_write_file(bad, "nonsense\n");
+    ASSERT_TRUE(robot_start(copies_->make("ended\\Veltane.exe").c_str(), bad.c_str(), work.c_str(),
+                            &ended));
+    ASSERT_TRUE(robot_wait_exit(ended, 10000, nullptr));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--live \"" + work + "\"", "no game is running"},
+        {"--live --pid " + std::to_string(GetCurrentProcessId()) + " \"" + work + "\"",
+         "is not the game: its file name is none of"},
+        {"--live --pid " + std::to_string(ended.pid) + " \"" + work + "\"",
+         "no process with the id " + std::to_string(ended.pid)},
+        {"--live --pid 12x", "--pid takes a process id"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        const ChildRun run = run_titlecheck(c.args);
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_code, 3u);
+        EXPECT_EQ(run.log.compare(0, 12, "titlecheck: "), 0) << run.log;
+        EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+    }
+    robot_close(&ended);
+
+    const GameSteps denied =
+        run_game_children(copies_->make("live\\Veltane.exe"), live_regions(), kLiveScript,
+                          {{titlecheck_path(), kCheck.args}}, "deny\n");
+    ASSERT_EQ(denied.children.size(), 1u);
+    EXPECT_EQ(denied.children[0].exit_code, 3u);
+    EXPECT_NE(denied.children[0].log.find("titlecheck: cannot open the game to read its memory"),
+              std::string::npos)
+        << denied.children[0].log;
+    robot_remove_tree(work);
+}
+
+// A long check says how far it has come; a game that ends meanwhile ends
+// the check with exit code 3 instead of a report on half a game.
+TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
+    std::string script;
+    for (int i = 0; i < 2000; ++i) {
+        script += "!SJISQUIET = ない画面" + std::to_string(i) + "\n!END\n";
+    }
+    const std::string work = robot_make_temp_dir("livelong");
+    robot_write_file(work + "\\lexmend.dat", script);
+    HeldGame game;
+    ASSERT_TRUE(game.start(copies_->make("live\\Veltane.exe"), live_regions(), 120000));
+    RobotProcess check;
+    const std::string log = work + "\\log.txt";
+    ASSERT_TRUE(start_titlecheck(
+        "--live --pid " + std::to_string(game.process.pid) + " \"" + work + "\"", log, &check));
+    RobotGuard guard(&check);
+    std::string seen;
+    for (int i = 0; i < 600 && seen.find("reading the game's memory") == std::string::npos; ++i) {
+        Sleep(50);
+        robot_read_file(log, &seen);
+    }
+    ASSERT_NE(seen.find("titlecheck: reading the game's memory for the block on line "),
+              std::string::npos)
+        << seen;
+    ASSERT_TRUE(TerminateProcess(game.process.process, 9));
+    DWORD code = 0;
+    ASSERT_TRUE(robot_wait_exit(check, 30000, &code));
+    EXPECT_EQ(code, 3u);
+    robot_read_file(log, &seen);
+    EXPECT_NE(seen.find("titlecheck: the game has ended during the check"), std::string::npos)
+        << seen;
+    robot_remove_tree(work);
+}
+
+} // namespace

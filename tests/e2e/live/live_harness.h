@@ -1,0 +1,67 @@
+// The stand-in game (tests/e2e/testgame) holding texts while programs run
+// against it in turn (titlecheck --live, then lexmend), and titlecheck's JSON
+// findings read back.
+#pragma once
+
+#include "tests/e2e/lexmend/game_harness.h"
+
+#include <string>
+#include <vector>
+
+// A program the game starts; in args, %pid% stands for the game's process id
+// and %work% for the folder that holds lexmend.dat.
+struct ChildSpec {
+    std::string exe;
+    std::string args;
+};
+
+struct ChildRun {
+    bool exited = false;
+    DWORD exit_code = 0;
+    std::vector<RobotBox> boxes;
+    std::vector<std::string> regions; // the game's regions once the program has ended
+    std::string log;                  // its standard output and error
+};
+
+struct GameSteps {
+    bool reported = false;
+    std::vector<uintptr_t> bases; // where each region lies in the game
+    std::vector<ChildRun> children;
+};
+
+// Runs game with regions in its memory and script as lexmend.dat in the
+// children's working folder; extra holds further instruction lines.
+GameSteps run_game_children(const std::string &game, const std::vector<RegionSpec> &regions,
+                            const std::string &script, const std::vector<ChildSpec> &children,
+                            const std::string &extra = "");
+
+// A game started to hold its regions for a while, ended when this goes.
+class HeldGame {
+  public:
+    // False when the game did not get its regions in place.
+    bool start(const std::string &game, const std::vector<RegionSpec> &regions, DWORD hold_ms);
+    ~HeldGame();
+    RobotProcess process;
+    std::vector<uintptr_t> bases;
+
+  private:
+    std::string own_;
+};
+
+std::string titlecheck_path();
+
+// Runs titlecheck.exe with args from this test program (no game as parent).
+ChildRun run_titlecheck(const std::string &args);
+
+// Starts titlecheck.exe with its output and errors going to log_path.
+bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out);
+
+// The fields of titlecheck's JSON lines that the tests read.
+struct JsonFinding {
+    int line = 0; // 0 for none
+    std::string severity;
+    std::string rule;
+    std::string message;
+};
+
+std::vector<JsonFinding> json_findings(const std::string &out);

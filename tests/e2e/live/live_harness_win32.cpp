@@ -1,0 +1,169 @@
+#include "tests/e2e/live/live_harness.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr DWORD kChildLimit = 60000;
+
+void replace_all(std::string *text, const std::string &what, const std::string &with) {
+    for (size_t at = text->find(what); at != std::string::npos;
+         at = text->find(what, at + with.size())) {
+        text->replace(at, what.size(), with);
+    }
+}
+
+GameSteps parse_steps(const std::string &text) {
+    GameSteps steps;
+    steps.reported = true;
+    for (const std::string &line : split_lines(text)) {
+        const size_t space = line.find(' ', line.find(' ') + 1);
+        if (line.compare(0, 5, "base ") == 0) {
+            steps.bases.push_back(strtoull(line.c_str() + space + 1, nullptr, 16));
+        } else if (line.compare(0, 6, "child ") == 0) {
+            steps.children.emplace_back();
+        } else if (steps.children.empty()) {
+            continue;
+        } else if (line.compare(0, 5, "exit ") == 0) {
+            steps.children.back().exited = true;
+            steps.children.back().exit_code = strtoul(line.c_str() + 5, nullptr, 10);
+        } else if (line.compare(0, 4, "box ") == 0) {
+            const size_t gap = line.find(' ', 4);
+            steps.children.back().boxes.push_back(
+                {hex_bytes(line.substr(4, gap - 4)), hex_bytes(line.substr(gap + 1))});
+        } else if (line.compare(0, 7, "region ") == 0) {
+            steps.children.back().regions.push_back(hex_bytes(line.substr(space + 1)));
+        }
+    }
+    return steps;
+}
+
+// The JSON string that follows "key": in line, unescaped; "" when absent.
+std::string json_string(const std::string &line, const std::string &key) {
+    const std::string tag = "\"" + key + "\":\"";
+    size_t at = line.find(tag);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    std::string out;
+    for (at += tag.size(); at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] != '\\' || at + 1 >= line.size()) {
+            out += line[at];
+            continue;
+        }
+        const char c = line[++at];
+        if (c == 'n') {
+            out += '\n';
+        } else if (c == 'u' && at + 4 < line.size()) {
+            out += static_cast<char>(strtoul(line.substr(at + 1, 4).c_str(), nullptr, 16));
+            at += 4;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
+                     DWORD hold_ms) {
+    own_ = robot_make_temp_dir("heldgame");
+    const std::string result = own_ + "\\report.txt";
+    robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
+                                                      std::to_string(hold_ms) + "\n" +
+                                                      region_instructions(regions));
+    if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
+        return false;
+    }
+    std::string ready;
+    for (int i = 0; i < 200 && !robot_read_file(result + ".ready", &ready); ++i) {
+        Sleep(50);
+    }
+    bases = parse_steps(ready).bases;
+    return bases.size() == regions.size();
+}
+
+HeldGame::~HeldGame() {
+    robot_close(&process);
+    if (!own_.empty()) {
+        robot_remove_tree(own_);
+    }
+}
+
+std::string titlecheck_path() {
+    return robot_self_dir() + "\\..\\bin\\titlecheck.exe";
+}
+
+GameSteps run_game_children(const std::string &game, const std::vector<RegionSpec> &regions,
+                            const std::string &script, const std::vector<ChildSpec> &children,
+                            const std::string &extra) {
+    GameSteps steps;
+    const std::string work = robot_make_temp_dir("livework");
+    const std::string own = robot_make_temp_dir("livegame");
+    robot_write_file(work + "\\lexmend.dat", script);
+    std::string ins = "result " + own + "\\report.txt\n" + extra;
+    for (size_t i = 0; i < children.size(); ++i) {
+        std::string args = children[i].args;
+        replace_all(&args, "%work%", work);
+        ins += "child " + children[i].exe + "\nworkdir " + work + "\nargs " + args + "\ntimeout " +
+               std::to_string(kChildLimit) + "\nlog " + own + "\\log" + std::to_string(i) +
+               ".txt\n";
+    }
+    ins += region_instructions(regions);
+    robot_write_file(own + "\\instructions.txt", ins);
+    RobotProcess p;
+    DWORD code = 1;
+    if (robot_start(game.c_str(), (own + "\\instructions.txt").c_str(), own.c_str(), &p) &&
+        robot_wait_exit(p, kChildLimit * static_cast<DWORD>(children.size() + 1), &code) &&
+        code == 0) {
+        std::string report;
+        if (robot_read_file(own + "\\report.txt", &report)) {
+            steps = parse_steps(report);
+        }
+        for (size_t i = 0; i < steps.children.size(); ++i) {
+            robot_read_file(own + "\\log" + std::to_string(i) + ".txt", &steps.children[i].log);
+        }
+    }
+    robot_close(&p);
+    robot_remove_tree(work);
+    robot_remove_tree(own);
+    return steps;
+}
+
+bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out) {
+    return robot_start_logged(titlecheck_path().c_str(), args.c_str(), nullptr, log_path.c_str(),
+                              out);
+}
+
+ChildRun run_titlecheck(const std::string &args) {
+    ChildRun run;
+    const std::string own = robot_make_temp_dir("livecheck");
+    RobotProcess p;
+    if (start_titlecheck(args, own + "\\log.txt", &p)) {
+        run.exited = robot_wait_exit(p, kChildLimit, &run.exit_code);
+        robot_close(&p);
+        robot_read_file(own + "\\log.txt", &run.log);
+    }
+    robot_remove_tree(own);
+    return run;
+}
+
+std::vector<JsonFinding> json_findings(const std::string &out) {
+    std::vector<JsonFinding> findings;
+    for (const std::string &line : split_lines(out)) {
+        if (line.empty() || line[0] != '{') {
+            continue; // progress and messages on standard error
+        }
+        JsonFinding f;
+        const size_t at = line.find("\"line\":");
+        if (at != std::string::npos) {
+            f.line = atoi(line.c_str() + at + 7);
+        }
+        f.severity = json_string(line, "severity");
+        f.rule = json_string(line, "rule");
+        f.message = json_string(line, "message");
+        findings.push_back(f);
+    }
+    return findings;
+}

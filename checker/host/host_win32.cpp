@@ -134,10 +134,11 @@ void host_hold_console() {
     DWORD mode;
     if (input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &mode))
         return;
-    fputs(kHoldPrompt, stdout);
-    fflush(stdout);
+    // Keys pressed before the prompt are dropped; none pressed after it.
     FlushConsoleInputBuffer(input);
     SetConsoleMode(input, 0); // one key, without Enter
+    fputs(kHoldPrompt, stdout);
+    fflush(stdout);
     INPUT_RECORD record;
     DWORD read;
     while (ReadConsoleInputA(input, &record, 1, &read) && read == 1)

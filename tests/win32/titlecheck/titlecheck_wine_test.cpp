@@ -112,6 +112,32 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
     EXPECT_EQ(run_program("\"" + kRoot + "\\none\"").exit_code, 3u);
 }
 
+namespace {
+
+const char kHoldPrompt[] = "Press any key to close this window.";
+
+// Whether the attached console's screen holds `text`.
+bool console_shows(const char *text) {
+    HANDLE output =
+        CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (output == INVALID_HANDLE_VALUE)
+        return false;
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    std::string screen;
+    if (GetConsoleScreenBufferInfo(output, &info)) {
+        screen.resize(static_cast<size_t>(info.dwSize.X) * info.dwSize.Y);
+        DWORD read = 0;
+        ReadConsoleOutputCharacterA(output, &screen[0], static_cast<DWORD>(screen.size()), {0, 0},
+                                    &read);
+        screen.resize(read);
+    }
+    CloseHandle(output);
+    return screen.find(text) != std::string::npos;
+}
+
+} // namespace
+
 // A folder dropped on titlecheck.exe in Explorer runs it in a console window
 // of its own: the findings stay until a key is pressed.
 TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
@@ -121,12 +147,23 @@ TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
                                nullptr, nullptr, &startup, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
-    // Press a key in its console.
+    // Its prompt first: a key pressed before it is thrown away, and a slow
+    // machine may take seconds to get there. Bounded, so a hang still fails.
     FreeConsole();
-    bool attached = AttachConsole(process.dwProcessId) != 0;
-    EXPECT_TRUE(attached);
-    if (attached) {
+    bool prompted = false;
+    const DWORD start = GetTickCount();
+    while (!prompted && GetTickCount() - start < 60000 &&
+           WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+        if (!AttachConsole(process.dwProcessId))
+            continue;
+        prompted = console_shows(kHoldPrompt);
+        if (!prompted)
+            FreeConsole();
+    }
+    EXPECT_TRUE(prompted);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Press a key in its console.
+    if (prompted) {
         HANDLE input =
             CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         nullptr, OPEN_EXISTING, 0, nullptr);

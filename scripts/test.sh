@@ -21,8 +21,10 @@ if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SK
   guest=1
   mkdir -p build/guest
   guest_started=$SECONDS
-  scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log &
+  # A group of its own, so that a run which stops early ends it with its qemu.
+  setsid scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log &
   image_pid=$!
+  trap 'kill -- -"$image_pid" 2>/dev/null || true' EXIT
 fi
 run_layer() { # name build-dir
   echo "== $1"

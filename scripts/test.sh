@@ -20,7 +20,6 @@ guest=0
 if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ]; then
   guest=1
   mkdir -p build/guest
-  guest_started=$SECONDS
   # A group of its own, so that a run which stops early ends it with its qemu.
   setsid scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log &
   image_pid=$!
@@ -44,8 +43,9 @@ run_layer "fuzz smoke runs" build/fuzz
 wintree="$(scripts/build-win32.sh)"
 
 if [ "$guest" = 1 ]; then
+  waited=$SECONDS
   if wait "$image_pid"; then
-    echo "== the i686 guest's image: ready after $((SECONDS - guest_started)) s ($(tail -n 1 build/guest/image.log))"
+    echo "== $(tail -n 1 build/guest/image.log) (waited $((SECONDS - waited)) s for it)"
   else
     echo "== the i686 guest's image could not be made:"
     tail -n 30 build/guest/image.log

@@ -1,7 +1,10 @@
 // Starting, waiting for and ending processes.
 #include "tests/e2e/robot/robot.h"
 
+#include <psapi.h>
 #include <tlhelp32.h>
+
+#include <cstring>
 
 namespace {
 
@@ -89,9 +92,26 @@ std::vector<ProcLink> process_links() {
     return links;
 }
 
+// Wine's own services (services.exe and those it starts) are children of
+// whichever program first needed them; ending them with that program's tree
+// would make the next program start them anew, holding the test runner's
+// output pipe open. Nothing under the Windows folder is ever ended.
+bool is_system_process(DWORD pid) {
+    static char windows[MAX_PATH] = {};
+    static UINT windows_size = GetWindowsDirectoryA(windows, MAX_PATH);
+    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!h)
+        return false;
+    char image[MAX_PATH] = {};
+    bool named = GetModuleFileNameExA(h, nullptr, image, MAX_PATH) != 0;
+    CloseHandle(h);
+    return named && windows_size > 0 && windows_size < MAX_PATH &&
+           _strnicmp(image, windows, windows_size) == 0 && image[windows_size] == '\\';
+}
+
 void collect_descendants(const std::vector<ProcLink> &links, DWORD pid, std::vector<DWORD> *out) {
     for (const ProcLink &l : links) {
-        if (l.parent == pid && l.pid != pid && l.pid != 0) {
+        if (l.parent == pid && l.pid != pid && l.pid != 0 && !is_system_process(l.pid)) {
             bool seen = false;
             for (DWORD d : *out) {
                 seen = seen || d == l.pid;

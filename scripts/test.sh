@@ -21,7 +21,11 @@ if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SK
   guest=1
   mkdir -p build/guest
   # A group of its own, so that a run which stops early ends it with its qemu.
-  setsid scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log &
+  # The first boot runs under emulation on a loaded machine, where its kernel
+  # once died of a double fault; a failed build is tried once more.
+  setsid bash -c 'scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log ||
+    { mv build/guest/image.log build/guest/image-first.log &&
+      scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log; }' &
   image_pid=$!
   trap 'kill -- -"$image_pid" 2>/dev/null || true' EXIT
 fi

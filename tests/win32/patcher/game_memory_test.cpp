@@ -3,6 +3,7 @@
 // cases each have one page.
 #include "patcher/game.h"
 #include "patcher/pattern.h"
+#include "tests/e2e/robot/robot.h"
 #include "tests/win32/patcher/child.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string fresh_text(const char *tag) {
 class GameMemory : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        child_ = child_start("--sleep");
+        child_ = child_start(child_sleep_arguments());
         ASSERT_NE(child_, nullptr);
         game_ = game_open(GetProcessId(child_));
         ASSERT_NE(game_, nullptr);
@@ -145,10 +146,10 @@ TEST(GameFindElement, NoProcessFindsNothing) {
 }
 
 TEST(GameFindElement, EndedProcessEndsTheWalk) {
-    HANDLE child = child_start("--sleep");
+    HANDLE child = child_start(child_sleep_arguments());
     ASSERT_NE(child, nullptr);
     TerminateProcess(child, 0);
-    ASSERT_EQ(WaitForSingleObject(child, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(child, robot_limit(5000)), WAIT_OBJECT_0);
     pattern_set("MENU", 4);
     ElementCopy copy = {};
     EXPECT_FALSE(game_find_element(child, &copy));

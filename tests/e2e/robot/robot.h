@@ -60,6 +60,17 @@ void robot_close(RobotProcess *p);
 // Ends every running descendant of `pid`, then `pid` itself.
 void robot_kill_tree(DWORD pid);
 
+// Waits up to `timeout_ms` until process `p` and every program it started
+// (its descendants, also those whose parent has ended; Wine's own programs
+// in the Windows and system folders excepted) have ended. A negative check
+// ("nothing was started", "started once") reads its records after this, so
+// that a start that comes late is still seen. True when all have ended.
+bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms);
+
+// The same for the programs this process has started (a call under test
+// that runs in the test program itself).
+bool robot_wait_children_exit(DWORD timeout_ms);
+
 // Visible top-level window of process `pid` whose class and caption equal the
 // given ones (null: any). Null when there is none.
 HWND robot_find_window(DWORD pid, const char *cls, const char *caption);

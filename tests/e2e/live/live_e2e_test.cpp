@@ -60,7 +60,7 @@ struct LaidWrite {
     size_t region;
     size_t offset;
 };
-const LaidWrite kLiveWrites[] = {{2, 0, 64}, {3, 0, 96}, {6, 0, 64},
+const LaidWrite kLiveWrites[] = {{2, 0, 64},  {3, 0, 96},  {6, 0, 64},
                                  {9, 2, 300}, {18, 4, 64}, {20, 4, 64}};
 
 // The replacement of each record line of a script ("key = value" lines).

@@ -507,8 +507,9 @@ TEST(StartSwitch, InstallerRunMakesTheShortcutAndExplains) {
     HWND panel = find_panel(r.p.pid);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(created.caption, title);
-    EXPECT_EQ(created.text, "デスクトップにショートカットを作成しました。  \n\n　ショートカット名 ： " +
-                                l.shortcut.text + "  ");
+    EXPECT_EQ(created.text,
+              "デスクトップにショートカットを作成しました。  \n\n　ショートカット名 ： " +
+                  l.shortcut.text + "  ");
     EXPECT_EQ(created.owner, panel);
     EXPECT_EQ(info.caption, title);
     EXPECT_EQ(info.text, kStartInfoText);

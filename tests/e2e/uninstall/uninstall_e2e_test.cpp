@@ -349,7 +349,8 @@ TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
             DWORD start = GetTickCount();
             while (
                 !(robot_read_file(old_result, &text) && text.find("end\n") != std::string::npos)) {
-                ASSERT_LT(GetTickCount() - start, robot_limit(kLimit)) << "the old copy did not run";
+                ASSERT_LT(GetTickCount() - start, robot_limit(kLimit))
+                    << "the old copy did not run";
                 Sleep(50);
             }
         }

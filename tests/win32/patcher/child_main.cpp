@@ -102,8 +102,8 @@ int main(int argc, char **argv) {
         return probe_parent_after(argv[2]);
     if (argc >= 2 && strcmp(argv[1], "--sleep") == 0) {
         // No life of its own length: a slow machine's test run may take longer.
-        HANDLE run = argc >= 3 ? OpenProcess(SYNCHRONIZE, FALSE, strtoul(argv[2], nullptr, 10))
-                               : nullptr;
+        HANDLE run =
+            argc >= 3 ? OpenProcess(SYNCHRONIZE, FALSE, strtoul(argv[2], nullptr, 10)) : nullptr;
         if (!run)
             return 1;
         WaitForSingleObject(run, INFINITE);

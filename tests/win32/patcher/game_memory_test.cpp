@@ -123,7 +123,8 @@ TEST_F(GameMemory, CopyIsASnapshotAndWritesLandInTheGame) {
     ASSERT_EQ(offset, 400);
     game_write_text(game_, copy.base + offset, "Sv");
     EXPECT_EQ(read(at(8, 400), 5), std::string("Sv\0d\0", 5)); // terminator written, rest kept
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data) + 400, 5), std::string("Load\0", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data) + 400, 5),
+              std::string("Load\0", 5));
     // A longer text runs over what follows the one it replaces.
     game_write_text(game_, copy.base + offset, "Continue");
     EXPECT_EQ(read(at(8, 400), 10), std::string("Continue\0z", 10));

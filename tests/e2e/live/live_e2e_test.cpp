@@ -233,15 +233,15 @@ TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
     EXPECT_EQ(writes, laid) << check.log;
 
     // What lexmend leaves, against the layout with those writes made in turn.
-    std::vector<std::string> expected = before;
+    std::vector<std::string> laid_regions = before;
     const std::map<int, std::string> values = replacements(kLiveScript);
     for (const LaidWrite &w : kLiveWrites) {
-        write_text(&expected[w.region], w.offset, values.at(w.line));
+        write_text(&laid_regions[w.region], w.offset, values.at(w.line));
     }
     ASSERT_TRUE(patch.exited);
     EXPECT_EQ(patch.exit_code, 0u);
     EXPECT_EQ(patch.boxes, std::vector<RobotBox>{error_box("unable to find UI element")});
-    EXPECT_TRUE(patch.regions == expected) << "lexmend wrote other than the layout gives";
+    EXPECT_TRUE(patch.regions == laid_regions) << "lexmend wrote other than the layout gives";
     EXPECT_TRUE(patch.regions == apply(writes, game, kLiveScript, before))
         << "lexmend wrote other than the forecast";
 }

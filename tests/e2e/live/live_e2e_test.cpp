@@ -334,9 +334,10 @@ TEST_F(LiveCheck, NoGameToReadIsExitThree) {
 // ended while the check is held after its first progress line, with most of
 // its walks still to come.
 TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
-    // Far more walks than one second holds, so that the progress line comes
-    // with most of the script still to walk on any machine.
-    const int kBlocks = 20000;
+    // Enough blocks that the check takes far longer than the second after
+    // which it first says how far it has come (here that line names the
+    // first block: reading the script alone takes longer).
+    const int kBlocks = 5000;
     std::string script;
     for (int i = 0; i < kBlocks; ++i) {
         script += "!SJISQUIET = ない画面" + std::to_string(i) + "\n!END\n";

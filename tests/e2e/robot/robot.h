@@ -198,7 +198,8 @@ using RecordedRun = std::map<std::string, std::string>;
 // being written is left out.
 std::vector<RecordedRun> robot_read_runs(const std::string &result_file);
 // Waits until the file holds `count` complete runs or `timeout_ms` passes,
-// and returns the runs it holds then.
+// and returns the runs it holds then. It returns at the count: that no
+// further run comes is known only after robot_wait_tree_exit.
 std::vector<RecordedRun> robot_wait_runs(const std::string &result_file, size_t count,
                                          DWORD timeout_ms);
 bool robot_file_exists(const std::string &path);

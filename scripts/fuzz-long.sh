@@ -9,4 +9,4 @@ seconds="${VS_FUZZ_SECONDS:-600}"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz-long -DVS_FUZZ=ON -DVS_FUZZ_SECONDS="$seconds" \
       -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/fuzz-long -j"$(nproc)"
-ctest --test-dir build/fuzz-long --output-on-failure -j"$(nproc)"
+ctest --test-dir build/fuzz-long --output-on-failure --no-tests=error -j"$(nproc)"

@@ -31,7 +31,7 @@ if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SK
 fi
 run_layer() { # name build-dir
   echo "== $1"
-  if ! ctest --test-dir "$2" --output-on-failure -j"$jobs" ${VS_CTEST_ARGS:-}; then
+  if ! ctest --test-dir "$2" --output-on-failure --no-tests=error -j"$jobs" ${VS_CTEST_ARGS:-}; then
     status=1
   fi
 }

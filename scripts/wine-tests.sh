@@ -15,10 +15,23 @@ if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 120); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { disp=":$n"; break; }
   done
-  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -displayfd: Xvfb writes the display's number once it takes connections.
+  ready="$(mktemp)"
+  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY="$disp"
-  sleep 1
+  # 10 s at most, times the machine's factor.
+  for _ in $(seq $((100 * ${VS_TIME_FACTOR:-1}))); do
+    [ -s "$ready" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+    sleep 0.1
+  done
+  if ! [ -s "$ready" ]; then
+    echo "wine-tests: Xvfb did not start on $disp" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    rm -f "$ready"
+    exit 1
+  fi
+  rm -f "$ready"
 fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
@@ -30,4 +43,4 @@ wineserver -p
 # Start Wine's own services now, detached from ctest's output pipes: a service
 # started by the first test would hold the pipe open and stall ctest.
 "$VS_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
-ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" -L 'win32|e2e' "$@"
+ctest --test-dir "$tree" --output-on-failure --no-tests=error -j"$(nproc)" -L 'win32|e2e' "$@"

@@ -5,6 +5,7 @@
 
 #include "tests/e2e/live/live_harness.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -51,6 +52,16 @@ const std::string kLiveScript = "!SJIS = タイトル画面\n"            // 1
                                 "戻る = BACKTOTITLE\n"              // 18
                                 "!SJIS = オプション\n"              // 19: reads line 18's write
                                 "BACKTOTITLE = Back\n";             // 20
+
+// Where each record of kLiveScript that lexmend applies lands, from the
+// layout of live_regions() alone: line, region and offset, in the order of lines.
+struct LaidWrite {
+    int line;
+    size_t region;
+    size_t offset;
+};
+const LaidWrite kLiveWrites[] = {{2, 0, 64},  {3, 0, 96},  {6, 0, 64},
+                                 {9, 2, 300}, {18, 4, 64}, {20, 4, 64}};
 
 // The replacement of each record line of a script ("key = value" lines).
 std::map<int, std::string> replacements(const std::string &script) {
@@ -213,16 +224,24 @@ TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
     EXPECT_FALSE(has(found, 18, "script-overwrite", ""));
     EXPECT_TRUE(has(found, 11, "script-overwrite", ""));
 
-    const auto writes = forecast(found);
-    std::vector<int> lines;
-    for (const auto &w : writes) {
-        lines.push_back(w.first);
+    // The forecast against the writes the layout gives.
+    std::vector<std::pair<int, uintptr_t>> laid;
+    for (const LaidWrite &w : kLiveWrites) {
+        laid.push_back({w.line, b[w.region] + w.offset});
     }
-    EXPECT_EQ(lines, (std::vector<int>{2, 3, 6, 9, 18, 20}));
+    const auto writes = forecast(found);
+    EXPECT_EQ(writes, laid) << check.log;
 
+    // What lexmend leaves, against the layout with those writes made in turn.
+    std::vector<std::string> laid_regions = before;
+    const std::map<int, std::string> values = replacements(kLiveScript);
+    for (const LaidWrite &w : kLiveWrites) {
+        write_text(&laid_regions[w.region], w.offset, values.at(w.line));
+    }
     ASSERT_TRUE(patch.exited);
     EXPECT_EQ(patch.exit_code, 0u);
     EXPECT_EQ(patch.boxes, std::vector<RobotBox>{error_box("unable to find UI element")});
+    EXPECT_TRUE(patch.regions == laid_regions) << "lexmend wrote other than the layout gives";
     EXPECT_TRUE(patch.regions == apply(writes, game, kLiveScript, before))
         << "lexmend wrote other than the forecast";
 }
@@ -311,10 +330,16 @@ TEST_F(LiveCheck, NoGameToReadIsExitThree) {
 }
 
 // A long check says how far it has come; a game that ends meanwhile ends
-// the check with exit code 3 instead of a report on half a game.
+// the check with exit code 3 instead of a report on half a game. The game is
+// ended while the check is held after its first progress line, with most of
+// its walks still to come.
 TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
+    // Enough blocks that the check takes far longer than the second after
+    // which it first says how far it has come (here that line names the
+    // first block: reading the script alone takes longer).
+    const int kBlocks = 5000;
     std::string script;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < kBlocks; ++i) {
         script += "!SJISQUIET = ない画面" + std::to_string(i) + "\n!END\n";
     }
     const std::string work = robot_make_temp_dir("livelong");
@@ -326,15 +351,29 @@ TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
     ASSERT_TRUE(start_titlecheck(
         "--live --pid " + std::to_string(game.process.pid) + " \"" + work + "\"", log, &check));
     RobotGuard guard(&check);
+    const std::string progress = "titlecheck: reading the game's memory for the block on line ";
     std::string seen;
-    for (int i = 0; i < 600 && seen.find("reading the game's memory") == std::string::npos; ++i) {
-        Sleep(50);
+    const DWORD start = GetTickCount();
+    while (seen.find(progress) == std::string::npos &&
+           WaitForSingleObject(check.process, 50) == WAIT_TIMEOUT &&
+           GetTickCount() - start < robot_limit(60000)) {
         robot_read_file(log, &seen);
     }
-    ASSERT_NE(seen.find("titlecheck: reading the game's memory for the block on line "),
-              std::string::npos)
-        << seen;
+    // The check's own thread stands still while the game ends; its watch on
+    // the game goes on.
+    ASSERT_NE(SuspendThread(check.thread), static_cast<DWORD>(-1));
+    robot_read_file(log, &seen);
+    const size_t at = seen.find(progress);
+    ASSERT_NE(at, std::string::npos) << seen;
+    ASSERT_EQ(WaitForSingleObject(check.process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << seen;
+    const int line = atoi(seen.c_str() + at + progress.size());
+    EXPECT_LT(line, kBlocks) << "the walk was nearly over: " << seen;
+    for (const std::string &text : split_lines(seen)) {
+        EXPECT_EQ(text.compare(0, progress.size(), progress), 0) << "a report has begun: " << seen;
+    }
     ASSERT_TRUE(TerminateProcess(game.process.process, 9));
+    ASSERT_EQ(WaitForSingleObject(game.process.process, robot_limit(kRobotWait)), WAIT_OBJECT_0);
+    ResumeThread(check.thread);
     DWORD code = 0;
     ASSERT_TRUE(robot_wait_exit(check, 30000, &code));
     EXPECT_EQ(code, 3u);

@@ -77,9 +77,12 @@ bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &reg
         return false;
     }
     std::string ready;
-    for (int i = 0; i < 200 && !robot_read_file(result + ".ready", &ready); ++i) {
-        Sleep(50);
+    const DWORD start = GetTickCount();
+    while (!robot_read_file(result + ".ready", &ready) &&
+           WaitForSingleObject(process.process, 50) == WAIT_TIMEOUT &&
+           GetTickCount() - start < robot_limit(kRobotWait * 2)) {
     }
+    robot_read_file(result + ".ready", &ready);
     bases = parse_steps(ready).bases;
     return bases.size() == regions.size();
 }

@@ -60,6 +60,17 @@ void robot_close(RobotProcess *p);
 // Ends every running descendant of `pid`, then `pid` itself.
 void robot_kill_tree(DWORD pid);
 
+// Waits up to `timeout_ms` until process `p` and every program it started
+// (its descendants, also those whose parent has ended; Wine's own programs
+// in the Windows and system folders excepted) have ended. A negative check
+// ("nothing was started", "started once") reads its records after this, so
+// that a start that comes late is still seen. True when all have ended.
+bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms);
+
+// The same for the programs this process has started (a call under test
+// that runs in the test program itself).
+bool robot_wait_children_exit(DWORD timeout_ms);
+
 // Visible top-level window of process `pid` whose class and caption equal the
 // given ones (null: any). Null when there is none.
 HWND robot_find_window(DWORD pid, const char *cls, const char *caption);
@@ -187,7 +198,8 @@ using RecordedRun = std::map<std::string, std::string>;
 // being written is left out.
 std::vector<RecordedRun> robot_read_runs(const std::string &result_file);
 // Waits until the file holds `count` complete runs or `timeout_ms` passes,
-// and returns the runs it holds then.
+// and returns the runs it holds then. It returns at the count: that no
+// further run comes is known only after robot_wait_tree_exit.
 std::vector<RecordedRun> robot_wait_runs(const std::string &result_file, size_t count,
                                          DWORD timeout_ms);
 bool robot_file_exists(const std::string &path);

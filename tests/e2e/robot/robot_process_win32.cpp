@@ -92,21 +92,34 @@ std::vector<ProcLink> process_links() {
     return links;
 }
 
+// Whether `image` lies directly in the folder `dir` (compared without case).
+bool directly_in(const char *image, const char *dir, UINT dir_size) {
+    return dir_size > 0 && dir_size < MAX_PATH && _strnicmp(image, dir, dir_size) == 0 &&
+           image[dir_size] == '\\' && strchr(image + dir_size + 1, '\\') == nullptr;
+}
+
 // Wine's own services (services.exe and those it starts) are children of
 // whichever program first needed them; ending them with that program's tree
 // would make the next program start them anew, holding the test runner's
-// output pipe open. Nothing under the Windows folder is ever ended.
+// output pipe open, and waiting for them would never end. Wine's programs
+// lie in the Windows folder and its system folders; a program that runs
+// from elsewhere below the Windows folder (its Temp folder) is no service.
 bool is_system_process(DWORD pid) {
     static char windows[MAX_PATH] = {};
-    static UINT windows_size = GetWindowsDirectoryA(windows, MAX_PATH);
+    static const UINT windows_size = GetWindowsDirectoryA(windows, MAX_PATH);
+    static char system[MAX_PATH] = {};
+    static const UINT system_size = GetSystemDirectoryA(system, MAX_PATH);
+    static char wow64[MAX_PATH] = {};
+    static const UINT wow64_size = GetSystemWow64DirectoryA(wow64, MAX_PATH);
     HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
     if (!h)
         return false;
     char image[MAX_PATH] = {};
     bool named = GetModuleFileNameExA(h, nullptr, image, MAX_PATH) != 0;
     CloseHandle(h);
-    return named && windows_size > 0 && windows_size < MAX_PATH &&
-           _strnicmp(image, windows, windows_size) == 0 && image[windows_size] == '\\';
+    return named &&
+           (directly_in(image, windows, windows_size) || directly_in(image, system, system_size) ||
+            directly_in(image, wow64, wow64_size));
 }
 
 void collect_descendants(const std::vector<ProcLink> &links, DWORD pid, std::vector<DWORD> *out) {
@@ -121,6 +134,58 @@ void collect_descendants(const std::vector<ProcLink> &links, DWORD pid, std::vec
                 collect_descendants(links, l.pid, out);
             }
         }
+    }
+}
+
+// Every process below those in `known`, through Wine's own programs too (a
+// program may be started by way of one), added to `known`.
+void collect_all_descendants(const std::vector<ProcLink> &links, std::vector<DWORD> *known) {
+    for (size_t i = 0; i < known->size(); ++i) {
+        const DWORD parent = (*known)[i];
+        for (const ProcLink &l : links) {
+            if (l.parent != parent || l.pid == parent || l.pid == 0)
+                continue;
+            bool seen = false;
+            for (DWORD d : *known)
+                seen = seen || d == l.pid;
+            if (!seen)
+                known->push_back(l.pid);
+        }
+    }
+}
+
+// True when none of `known` (the root excepted) that is still running is a
+// program of the tests' own.
+bool tree_ended(const std::vector<DWORD> &known, const std::vector<ProcLink> &links) {
+    for (size_t i = 1; i < known.size(); ++i) {
+        bool running = false;
+        for (const ProcLink &l : links)
+            running = running || l.pid == known[i];
+        if (running && !is_system_process(known[i]))
+            return false;
+    }
+    return true;
+}
+
+bool wait_tree(DWORD root, HANDLE root_process, DWORD timeout_ms) {
+    timeout_ms = robot_limit(timeout_ms);
+    const DWORD start = GetTickCount();
+    // Once seen, a process stays known: its children name it as their parent
+    // after it has ended.
+    std::vector<DWORD> known{root};
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (root_process &&
+            WaitForSingleObject(root_process, spent < timeout_ms ? timeout_ms - spent : 0) !=
+                WAIT_OBJECT_0)
+            return false;
+        const std::vector<ProcLink> links = process_links();
+        collect_all_descendants(links, &known);
+        if (tree_ended(known, links))
+            return true;
+        if (GetTickCount() - start >= timeout_ms)
+            return false;
+        Sleep(50);
     }
 }
 
@@ -145,6 +210,14 @@ void robot_kill_tree(DWORD pid) {
         terminate_pid(*it);
     }
     terminate_pid(pid);
+}
+
+bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms) {
+    return p.process && wait_tree(p.pid, p.process, timeout_ms);
+}
+
+bool robot_wait_children_exit(DWORD timeout_ms) {
+    return wait_tree(GetCurrentProcessId(), nullptr, timeout_ms);
 }
 
 void robot_close(RobotProcess *p) {

@@ -6,6 +6,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdlib>
+
 namespace {
 
 std::string subject_path() {
@@ -156,10 +158,15 @@ TEST_F(RobotTest, KillTreeEndsChildrenToo) {
     RobotProcess p;
     ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
     std::string child;
-    for (int i = 0; i < 300 && !(robot_read_file(out, &child) && !child.empty()); ++i) {
+    const DWORD start = GetTickCount();
+    while (!(robot_read_file(out, &child) && !child.empty()) &&
+           GetTickCount() - start < robot_limit(kRobotWait)) {
         Sleep(10);
     }
-    DWORD child_pid = static_cast<DWORD>(std::stoul(child));
+    ASSERT_FALSE(child.empty()) << "the subject did not name its child";
+    char *end = nullptr;
+    const DWORD child_pid = static_cast<DWORD>(strtoul(child.c_str(), &end, 10));
+    ASSERT_TRUE(end != child.c_str() && child_pid != 0) << child;
     HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, child_pid);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -167,6 +174,31 @@ TEST_F(RobotTest, KillTreeEndsChildrenToo) {
     EXPECT_EQ(WaitForSingleObject(h, kRobotWait), static_cast<DWORD>(WAIT_OBJECT_0));
     CloseHandle(h);
     EXPECT_EQ(p.process, nullptr);
+}
+
+// A negative check reads its records only once the whole tree has ended: a
+// child still running keeps the wait going after its parent has ended.
+TEST_F(RobotTest, TreeWaitLastsUntilTheChildOfAnEndedParentEnds) {
+    std::string out = dir_ + "\\child.txt";
+    RobotProcess p;
+    RobotGuard guard(&p);
+    ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
+    std::string child;
+    const DWORD start = GetTickCount();
+    while (!(robot_read_file(out, &child) && !child.empty()) &&
+           GetTickCount() - start < robot_limit(kRobotWait)) {
+        Sleep(10);
+    }
+    ASSERT_FALSE(child.empty()) << "the subject did not name its child";
+    HANDLE h =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(child.c_str(), nullptr, 10));
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(robot_wait_tree_exit(p, 300)) << "the parent still runs";
+    ASSERT_TRUE(TerminateProcess(p.process, 0));
+    EXPECT_FALSE(robot_wait_tree_exit(p, 300)) << "the child still runs";
+    ASSERT_TRUE(TerminateProcess(h, 0));
+    EXPECT_TRUE(robot_wait_tree_exit(p, kRobotWait));
+    CloseHandle(h);
 }
 
 TEST_F(RobotTest, ShortcutIsReadBack) {

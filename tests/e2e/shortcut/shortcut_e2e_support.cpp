@@ -1,4 +1,6 @@
 #include "tests/e2e/shortcut/shortcut_e2e_support.h"
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace {
@@ -90,8 +92,13 @@ bool StartRun::finish() {
     HWND panel = panel_ != nullptr ? panel_ : find_panel(process_.pid);
     if (panel == nullptr || !robot_press(panel, kCancel))
         return false;
-    DWORD code = 1;
-    return robot_wait_exit(process_, kStartLimit, &code) && code == 0;
+    // Every box the run shows until its end: none may come after the last
+    // one a test has taken.
+    const RobotRun run = robot_run_closing_boxes(process_, kStartLimit);
+    for (const RobotBox &box : run.boxes)
+        ADD_FAILURE() << "a box at the end: " << box.caption << " / " << box.text;
+    return run.exited && run.exit_code == 0 && run.boxes.empty() &&
+           robot_wait_tree_exit(process_, kStartLimit);
 }
 
 HWND find_box(DWORD pid) {

@@ -41,7 +41,8 @@ class StartRun {
     const RobotProcess *process() const { return &process_; }
     HWND panel() const { return panel_; }
     const Install &install() const { return *install_; }
-    // Presses Cancel on the panel and waits for the end of the process.
+    // Presses Cancel on the panel and waits for the end of the process and of
+    // all it started; false (and a failure per box) when a box came meanwhile.
     bool finish();
 
   private:

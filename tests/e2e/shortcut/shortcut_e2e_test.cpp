@@ -111,8 +111,8 @@ TEST(ShortcutStartSwitch, EmptyNameMakesNoLink) {
     EXPECT_TRUE(refused.ok && !refused.yes && !refused.no);
     ASSERT_TRUE(take(run.pid(), &info));
     EXPECT_EQ(kStartInfoText, info.text);
-    EXPECT_FALSE(robot_file_exists(nameless));
     EXPECT_TRUE(run.finish());
+    EXPECT_FALSE(robot_file_exists(nameless));
 }
 
 // Without a usable machine-wide value the user's desktop is used for both the

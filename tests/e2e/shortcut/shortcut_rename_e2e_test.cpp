@@ -286,6 +286,8 @@ TEST_F(RenameDialog, EnterAndEscDoNothingTheCloseBoxCancels) {
     EXPECT_TRUE(wait_gone(again));
     EXPECT_TRUE(IsWindowEnabled(run_->panel()));
     EXPECT_TRUE(run_->finish());
+    // Once Start has ended, no link can come late either.
+    EXPECT_FALSE(robot_file_exists(link("shortcut_changed")));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // as it opens, its buttons, and what Play and Manual start.
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cstdio>
@@ -274,8 +273,9 @@ TEST(StartPanel, AFileThatIsNoIconIsNoWarning) {
     EXPECT_TRUE(r.exits_with(0));
 }
 
-void expect_game_run(const Install &in) {
-    std::vector<RecordedRun> runs = wait_runs(in.result_file(), 1);
+// Start (p) has ended: the game ran once, from the program directory.
+void expect_game_run(const RobotProcess &p, const Install &in) {
+    std::vector<RecordedRun> runs = final_runs(p, in.result_file());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(robot_utf8(in.program())));
     EXPECT_EQ(robot_lower(runs[0]["program"]),
@@ -292,7 +292,7 @@ TEST(StartPlay, StartsTheGameInTheProgramDirectoryAndCloses) {
     ASSERT_TRUE(r.start(in));
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
-    expect_game_run(in);
+    expect_game_run(r.p, in);
 }
 
 TEST(StartPlay, EnterPressesPlay) {
@@ -302,7 +302,7 @@ TEST(StartPlay, EnterPressesPlay) {
     ASSERT_TRUE(r.start(in));
     robot_key(r.panel, VK_RETURN);
     EXPECT_TRUE(r.exits_with(0));
-    expect_game_run(in);
+    expect_game_run(r.p, in);
 }
 
 TEST(StartPlay, DataFolderHoldsTheFilesWhileTheGameStartsFromTheProgramDirectory) {
@@ -320,7 +320,7 @@ TEST(StartPlay, DataFolderHoldsTheFilesWhileTheGameStartsFromTheProgramDirectory
     EXPECT_EQ(robot_window_text(r.panel), title);
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
-    expect_game_run(in);
+    expect_game_run(r.p, in);
 }
 
 TEST(StartPlay, AFileNamedLikeTheDataFolderChangesNothing) {
@@ -335,7 +335,7 @@ TEST(StartPlay, AFileNamedLikeTheDataFolderChangesNothing) {
     EXPECT_EQ(robot_window_text(r.panel), title);
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
-    expect_game_run(in);
+    expect_game_run(r.p, in);
 }
 
 // A game of the same name in the data folder, which is also Start's working
@@ -351,7 +351,7 @@ TEST(StartPlay, TheProgramDirectorysGameStartsWhateverTheWorkingDirectoryHolds) 
     EXPECT_TRUE(r.boxes.empty());
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
-    expect_game_run(in);
+    expect_game_run(r.p, in);
 }
 
 // An older manual of the same name beside Start.exe, where the shell looks
@@ -377,6 +377,7 @@ TEST(StartManual, OpensTheDataFoldersManualNotAnOlderOneBesideTheProgram) {
     EXPECT_TRUE(r.still_open());
     robot_press(r.panel, kCancel);
     EXPECT_TRUE(r.exits_with(0));
+    EXPECT_EQ(final_runs(r.p, in.result_file()).size(), 1u) << "the manual was opened again";
 }
 
 TEST(StartPlay, FilesAddedAfterTheStartAreFoundOnTheClick) {
@@ -411,7 +412,7 @@ TEST(StartPlay, FilesAddedAfterTheStartAreFoundOnTheClick) {
 
     robot_press(r.panel, kPlay);
     EXPECT_TRUE(r.exits_with(0));
-    runs = wait_runs(in.result_file(), 2);
+    runs = final_runs(r.p, in.result_file());
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(robot_lower(runs[1]["program"]),
               robot_lower(robot_utf8(in.program() + "\\game.exe")));
@@ -463,45 +464,64 @@ TEST(StartLimits, PathsLongerThanAPathMayBeCountAsMissing) {
     EXPECT_TRUE(r.exits_with(0));
 }
 
+// The desktop the shortcut goes to, read from the registry here: the
+// machine-wide value when it names a folder, else the user's. The tests that
+// change these values hold the same ctest resource lock as this program.
+std::string expected_desktop() {
+    const char key[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    auto read = [&](HKEY root, const char *value) {
+        char buffer[MAX_PATH + 1] = {};
+        DWORD size = MAX_PATH, type = 0;
+        HKEY k;
+        if (RegOpenKeyExA(root, key, 0, KEY_READ, &k) != ERROR_SUCCESS)
+            return std::string();
+        const LONG status =
+            RegQueryValueExA(k, value, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
+        RegCloseKey(k);
+        return status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)
+                   ? std::string(buffer)
+                   : std::string();
+    };
+    const std::string common = read(HKEY_LOCAL_MACHINE, "Common Desktop");
+    const DWORD a = common.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(common.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+        return common;
+    return read(HKEY_CURRENT_USER, "Desktop");
+}
+
 TEST(StartSwitch, InstallerRunMakesTheShortcutAndExplains) {
     std::string title = unique_title("switch");
     Layout l = full_layout(title);
     Install in(l);
     ASSERT_TRUE(in.ok());
-    std::vector<std::string> links;
-    for (int csidl : {CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY}) {
-        char dir[MAX_PATH] = {};
-        if (SHGetFolderPathA(nullptr, csidl, nullptr, 0, dir) == S_OK)
-            links.push_back(std::string(dir) + "\\" + l.shortcut.text + ".lnk");
-    }
+    const std::string desktop = expected_desktop();
+    ASSERT_FALSE(desktop.empty());
+    const std::string link = desktop + "\\" + l.shortcut.text + ".lnk";
+    ASSERT_FALSE(robot_file_exists(link)) << link;
     Running r;
     ASSERT_TRUE(robot_start(in.exe_path().c_str(), "-x/start", in.program().c_str(), &r.p));
-    // The shortcut flow may tell its own outcome first; the information box
-    // comes last, whatever that flow did.
-    std::vector<SeenBox> seen;
-    SeenBox box;
-    while (take_box(r.p.pid, &box, kStartLimit)) {
-        seen.push_back(box);
-        if (box.text == kStartInfoText)
-            break;
-    }
-    ASSERT_FALSE(seen.empty());
-    const SeenBox &info = seen.back();
+    // The shortcut flow tells its outcome, then the information box follows.
+    SeenBox created, info;
+    ASSERT_TRUE(take_box(r.p.pid, &created, kStartLimit));
+    ASSERT_TRUE(take_box(r.p.pid, &info, kStartLimit));
     HWND panel = find_panel(r.p.pid);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(created.caption, title);
+    EXPECT_EQ(created.text,
+              "デスクトップにショートカットを作成しました。  \n\n　ショートカット名 ： " +
+                  l.shortcut.text + "  ");
+    EXPECT_EQ(created.owner, panel);
     EXPECT_EQ(info.caption, title);
     EXPECT_EQ(info.text, kStartInfoText);
-    EXPECT_NE(info.owner, nullptr);
     EXPECT_EQ(info.owner, panel);
-    bool made = false;
-    for (const std::string &link : links) {
-        if (robot_file_exists(link))
-            made = true;
-        DeleteFileA(link.c_str());
-    }
-    EXPECT_TRUE(made) << "no shortcut named " << l.shortcut.text;
-    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(robot_file_exists(link)) << "no shortcut " << link;
+    DeleteFileA(link.c_str());
     robot_press(panel, kCancel);
-    EXPECT_TRUE(r.exits_with(0));
+    const RobotRun run = robot_run_closing_boxes(r.p, kStartLimit);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0u);
+    for (const RobotBox &box : run.boxes)
+        ADD_FAILURE() << "a further box: " << box.caption << " / " << box.text;
 }
 
 } // namespace

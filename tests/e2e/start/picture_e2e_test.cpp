@@ -16,6 +16,10 @@ std::string picture_title() {
     return buf;
 }
 
+// The client area's size with the dialog font the prefix maps.
+const int kClientWidth = 271;
+const int kClientHeight = 392;
+
 struct Shown {
     RobotProcess p;
     RobotGuard guard{&p};
@@ -34,6 +38,10 @@ bool show(const Install &in, Shown *s) {
         return false;
     if (!robot_capture(s->panel, &s->pixels))
         return false;
+    // The panel is laid out with the prefix's font mapping (README): its
+    // client area holds the whole 256-pixel picture area.
+    EXPECT_EQ(s->pixels.width, kClientWidth);
+    EXPECT_EQ(s->pixels.height, kClientHeight);
     s->area_x = (s->pixels.width - 256) / 2;
     return true;
 }
@@ -49,8 +57,9 @@ Layout picture_layout(const std::string &picture) {
     return l;
 }
 
-// Every picture pixel (px, py) for which dest gives a client position inside
-// the client area must show the picture's colour there; counts the mismatches.
+// Every picture pixel (px, py) for which dest gives a client position must
+// show the picture's colour there; one that falls outside the client area is
+// not shown at all and counts as a mismatch too. Counts the mismatches.
 template <class Map> int mismatches(const Shown &s, int w, int h, Map dest) {
     int bad = 0;
     for (int py = 0; py < h; ++py) {
@@ -58,8 +67,13 @@ template <class Map> int mismatches(const Shown &s, int w, int h, Map dest) {
             int cx, cy;
             if (!dest(px, py, &cx, &cy))
                 continue;
-            if (cx < 0 || cy < 0 || cx >= s.pixels.width || cy >= s.pixels.height)
+            if (cx < 0 || cy < 0 || cx >= s.pixels.width || cy >= s.pixels.height) {
+                if (bad++ < 5)
+                    ADD_FAILURE() << "picture (" << px << "," << py << ") falls at (" << cx << ","
+                                  << cy << "), outside the client area of " << s.pixels.width
+                                  << " x " << s.pixels.height;
                 continue;
+            }
             if (s.pixels.pixel(cx, cy) != picture_colour(px, py) && bad++ < 5)
                 ADD_FAILURE() << "picture (" << px << "," << py << ") at (" << cx << "," << cy
                               << "): " << std::hex << s.pixels.pixel(cx, cy) << " wanted "

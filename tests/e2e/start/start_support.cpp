@@ -1,5 +1,7 @@
 #include "tests/e2e/start/start_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 std::string start_exe() {
@@ -99,6 +101,11 @@ Install::~Install() {
     SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
     if (!root_.empty())
         robot_remove_tree(root_);
+}
+
+std::vector<RecordedRun> final_runs(const RobotProcess &p, const std::string &result_file) {
+    EXPECT_TRUE(robot_wait_tree_exit(p, kStartLimit)) << "Start or a program it started still runs";
+    return robot_read_runs(result_file);
 }
 
 const char kStartInfoText[] =

@@ -64,6 +64,10 @@ inline std::vector<RecordedRun> wait_runs(const std::string &result_file, size_t
     return robot_wait_runs(result_file, count, kStartLimit);
 }
 
+// Every run recorded once Start (p) and all it started have ended, when no
+// further run can come: what "started once" and "nothing started" read.
+std::vector<RecordedRun> final_runs(const RobotProcess &p, const std::string &result_file);
+
 // A message box as the tests see it.
 struct SeenBox {
     std::string caption;

@@ -18,9 +18,10 @@
 //   deny                 deny every access to this process (an empty DACL)
 //                        before the child starts, so that it cannot open it
 //   readonly             allow others only to query and read this process
-//   hold <ms>            wait this long with the regions in place before the
-//                        first child (with no child, then end); the "base"
-//                        lines go to <result>.ready when the wait begins
+//   hold <ms>            wait this long (times VS_TIME_FACTOR) with the
+//                        regions in place before the first child (with no
+//                        child, then end); the "base" lines go to
+//                        <result>.ready when the wait begins
 //   suspend <pid>        start the child suspended, hand its process and thread
 //                        handles to process <pid> and end at once
 //   region <pages> [noaccess]
@@ -383,7 +384,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         if (!robot_write_file(ins.result + ".ready", report)) {
             return 5;
         }
-        Sleep(ins.hold);
+        Sleep(robot_limit(ins.hold)); // a slower machine's checks take longer
     }
     for (size_t i = 0; i < ins.children.size(); ++i) {
         report += "child " + std::to_string(i) + "\n" + run_child(ins.children[i]);

@@ -166,28 +166,35 @@ class UninstallE2E : public ::testing::Test {
             ADD_FAILURE() << "the uninstaller copy did not run";
             return none;
         }
-        EXPECT_EQ(runs.size(), 1u);
         std::string copy;
         EXPECT_TRUE(robot_read_file(temp_copy(), &copy));
         EXPECT_TRUE(copy == recorder_bytes_) << "the copy differs from the uninstaller";
         EXPECT_FALSE(read_only(temp_copy()));
+        // Once Start and all it started have ended, no further run can come.
+        EXPECT_TRUE(robot_wait_tree_exit(p, kLimit)) << "the copy still runs";
+        runs = robot_read_runs(result_);
+        EXPECT_EQ(runs.size(), 1u) << "the copy was started more than once";
         return runs[0];
     }
 
     // Presses Uninstall and expects a silent stop: no box, the panel open and
-    // nothing started; then closes the panel.
+    // nothing started; then closes the panel. Whether anything was started or
+    // shown is known only once Start and all it started have ended: the
+    // records are read again then.
     void press_and_expect_stop(const RobotProcess &p, HWND panel) {
         EXPECT_TRUE(robot_press(panel, kUninstallButton));
         EXPECT_TRUE(robot_settle(panel, kLimit));
-        Sleep(1000); // room for a wrongly started copy to show up
         EXPECT_EQ(robot_find_message_box(p.pid), nullptr);
         EXPECT_TRUE(IsWindowVisible(panel));
         EXPECT_FALSE(robot_wait_exit(p, 0, nullptr)) << "Start ended";
-        EXPECT_FALSE(robot_file_exists(result_)) << "something was started";
         EXPECT_TRUE(robot_press(panel, kCancelButton));
-        DWORD code = 1;
-        EXPECT_TRUE(robot_wait_exit(p, kLimit, &code));
-        EXPECT_EQ(code, 0u);
+        const RobotRun run = robot_run_closing_boxes(p, kLimit);
+        EXPECT_TRUE(run.exited);
+        EXPECT_EQ(run.exit_code, 0u);
+        for (const RobotBox &box : run.boxes)
+            ADD_FAILURE() << "a box: " << box.caption << " / " << box.text;
+        EXPECT_TRUE(robot_wait_tree_exit(p, kLimit)) << "a program Start started still runs";
+        EXPECT_FALSE(robot_file_exists(result_)) << "something was started";
     }
 
     // The copy ran, named on its command line by its full path, with exactly
@@ -342,7 +349,8 @@ TEST_F(UninstallE2E, OldCopyThatCannotBeReplacedIsNotStarted) {
             DWORD start = GetTickCount();
             while (
                 !(robot_read_file(old_result, &text) && text.find("end\n") != std::string::npos)) {
-                ASSERT_LT(GetTickCount() - start, robot_limit(kLimit)) << "the old copy did not run";
+                ASSERT_LT(GetTickCount() - start, robot_limit(kLimit))
+                    << "the old copy did not run";
                 Sleep(50);
             }
         }

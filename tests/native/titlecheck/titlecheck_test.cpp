@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "checker/text/utf8.h"
 #include "checker/titlecheck.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
 
@@ -124,12 +123,17 @@ TEST(TitlecheckProgram, BytesFromTheFolderAreEscaped) {
     const ProgramRun json = run_program("--format json '" + dir + "'");
     EXPECT_EQ(json.exit_code, 1);
     EXPECT_NE(json.out.find("titlecheck-\\udcff-"), std::string::npos) << json.out;
-    for (size_t i = 0; i < json.out.size();) {
-        uint32_t code;
-        const size_t n = utf8_sequence(json.out, i, &code);
-        ASSERT_NE(n, 0u) << "not UTF-8 at byte " << i;
-        i += n;
-    }
+    // Decoded by Python's strict UTF-8 codec, not by the checker's own.
+    const std::string out_file = dir + ".json";
+    FILE *saved = fopen(out_file.c_str(), "wb");
+    ASSERT_NE(saved, nullptr);
+    fwrite(json.out.data(), 1, json.out.size(), saved);
+    fclose(saved);
+    const std::string decode = "python3 -c \"import sys; open(sys.argv[1], 'rb').read()."
+                               "decode('utf-8', 'strict')\" '" +
+                               out_file + "' 2>&1";
+    EXPECT_EQ(system(decode.c_str()), 0) << "not UTF-8: " << json.out;
+    remove(out_file.c_str());
     const ProgramRun text = run_program("--no-color '" + dir + "'");
     EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("SHORTCUT_NAME \"A\\x1B[2JB\" holds the control byte 0x1B at byte 2"),

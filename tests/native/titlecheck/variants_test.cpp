@@ -45,6 +45,14 @@ std::string repeat(const std::string &text, int times) {
     return out;
 }
 
+// Every message, for an assertion's failure text; safe when there is none.
+std::string messages(const Findings &findings) {
+    std::string out = findings.empty() ? "no findings" : "findings:";
+    for (const Finding &f : findings)
+        out += "\n  " + f.message;
+    return out;
+}
+
 struct Variant {
     const char *what;
     const char *file; // replaced in a copy of the clean folder
@@ -136,10 +144,12 @@ TEST_F(Variants, EachGivesItsOneFinding) {
         SCOPED_TRACE(v.what);
         const Findings findings = check(v);
         if (v.severity == FINDING_INFO) { // nothing to find
-            EXPECT_TRUE(findings.empty()) << findings[0].message;
+            EXPECT_TRUE(findings.empty()) << messages(findings);
             continue;
         }
-        ASSERT_EQ(findings.size(), v.count) << findings[0].message;
+        EXPECT_EQ(findings.size(), v.count) << messages(findings);
+        if (findings.empty())
+            continue;
         EXPECT_EQ(findings[0].severity, v.severity);
         EXPECT_NE(findings[0].message.find(v.message_part), std::string::npos)
             << findings[0].message;

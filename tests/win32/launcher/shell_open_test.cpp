@@ -36,9 +36,11 @@ class BoxWatcher {
         stop_ = true;
         thread_.join();
     }
-    // Waits a moment for boxes still being closed, then returns all seen.
+    // Waits for a box still being closed, then returns all seen.
     std::vector<Box> boxes() {
-        for (int i = 0; i < 50 && robot_find_message_box(GetCurrentProcessId()); ++i)
+        const DWORD start = GetTickCount();
+        while (robot_find_message_box(GetCurrentProcessId()) &&
+               GetTickCount() - start < robot_limit(kRobotWait))
             Sleep(20);
         std::lock_guard<std::mutex> lock(mutex_);
         return seen_;
@@ -83,10 +85,8 @@ class ShellOpen : public ::testing::Test {
     void TearDown() override {
         DestroyWindow(owner_);
         SetEnvironmentVariableA("VS_RECORDER_RESULT", nullptr);
-        for (int i = 0; i < 100 && robot_file_exists(dir_ + "\\game.exe") &&
-                        !DeleteFileA((dir_ + "\\game.exe").c_str());
-             ++i)
-            Sleep(50); // the started copy may still be running
+        robot_wait_children_exit(kRunLimit); // a started copy holds its file
+        DeleteFileA((dir_ + "\\game.exe").c_str());
         robot_remove_tree(dir_);
     }
     std::string dir_, result_;
@@ -109,8 +109,9 @@ TEST_F(ShellOpen, StartsTheProgramInItsDirectoryWithTheParameters) {
         BoxWatcher watcher;
         shell_open_in(nullptr, dir.c_str(), "game.exe", "/PATH=\"C:\\a b\" x");
         shell_open_in(nullptr, dir.c_str(), "game.exe", nullptr);
-        auto runs = robot_wait_runs(result_, 2, kRunLimit);
-        ASSERT_EQ(runs.size(), 2u); // nothing stops a second start
+        EXPECT_TRUE(robot_wait_children_exit(kRunLimit));
+        auto runs = robot_read_runs(result_);
+        ASSERT_EQ(runs.size(), 2u); // nothing stops a second start, and no third comes
         EXPECT_TRUE(watcher.boxes().empty());
         for (auto &run : runs) {
             EXPECT_EQ(robot_lower(run["cwd"]), robot_lower(robot_utf8(dir)));
@@ -146,6 +147,8 @@ TEST_F(ShellOpen, MissingFilesAndFoldersGiveTheBoxWithTheFullPath) {
         SCOPED_TRACE(c.what);
         BoxWatcher watcher;
         shell_open_in(c.owner, c.dir.c_str(), c.name, nullptr);
+        // Nothing started can be running either once the call has returned.
+        EXPECT_TRUE(robot_wait_children_exit(kRunLimit));
         std::vector<Box> boxes = watcher.boxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, kCaption);
@@ -161,7 +164,9 @@ TEST_F(ShellOpen, MissingArgumentsAndSlotsDoNothing) {
     shell_open_in(nullptr, dir_.c_str(), nullptr, nullptr);
     shell_open(nullptr, -1, "game.exe", nullptr);
     shell_open(nullptr, APP_SLOT_COUNT, "game.exe", nullptr);
-    Sleep(300);
+    // A box blocks the call until it is closed, so every box has been seen by
+    // now; a started program is seen once it and all it started have ended.
+    EXPECT_TRUE(robot_wait_children_exit(kRunLimit));
     EXPECT_TRUE(watcher.boxes().empty());
     EXPECT_FALSE(robot_file_exists(result_));
 }
@@ -170,7 +175,8 @@ TEST_F(ShellOpen, ASlotNamesTheDirectory) {
     BoxWatcher watcher;
     lstrcpyA(g_app.slots[2], dir_.c_str());
     shell_open(nullptr, 2, "game.exe", nullptr);
-    auto runs = robot_wait_runs(result_, 1, kRunLimit);
+    EXPECT_TRUE(robot_wait_children_exit(kRunLimit));
+    auto runs = robot_read_runs(result_);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(robot_lower(runs[0]["cwd"]), robot_lower(dir_));
     EXPECT_TRUE(watcher.boxes().empty());

@@ -8,9 +8,12 @@
 // it when exe is given. Returns the process handle, or nullptr.
 HANDLE child_start(const std::string &arguments, const std::string &exe = std::string());
 
-// Waits at most timeout_ms for the process to end; its exit code, or -1 when
-// it had to be ended.
+// Waits at most timeout_ms (times the machine's factor, robot_limit) for the
+// process to end; its exit code, or -1 when it had to be ended.
 long child_wait(HANDLE process, DWORD timeout_ms = 20000);
+
+// "--sleep <this process's id>": a process that waits until this test run ends.
+std::string child_sleep_arguments();
 
 // This program's own path.
 std::string child_self_path();

@@ -2,8 +2,10 @@
 // game_find_parent returns as its exit code; "--spawn <exe> <args...>" starts
 // exe as its child and ends with that child's exit code (a game under test
 // names); "--orphan <event>" starts a --find-parent child that waits for the
-// event, and ends at once with that child's id as exit code; "--sleep" waits.
+// event, and ends at once with that child's id as exit code; "--sleep" waits
+// until the test run that started it has ended (or is ended by it).
 #include "patcher/game.h"
+#include "tests/e2e/robot/robot.h"
 #include "tests/win32/patcher/child.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +32,14 @@ HANDLE child_start(const std::string &arguments, const std::string &exe) {
     return pi.hProcess;
 }
 
+std::string child_sleep_arguments() {
+    return "--sleep " + std::to_string(GetCurrentProcessId());
+}
+
 long child_wait(HANDLE process, DWORD timeout_ms) {
-    if (WaitForSingleObject(process, timeout_ms) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process, robot_limit(timeout_ms)) != WAIT_OBJECT_0) {
         TerminateProcess(process, 99);
-        WaitForSingleObject(process, 5000);
+        WaitForSingleObject(process, robot_limit(5000));
         CloseHandle(process);
         return -1;
     }
@@ -77,7 +83,7 @@ int orphan(const char *event_name) {
 
 int probe_parent_after(const char *event_name) {
     HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, event_name);
-    if (!go || WaitForSingleObject(go, 20000) != WAIT_OBJECT_0)
+    if (!go || WaitForSingleObject(go, robot_limit(20000)) != WAIT_OBJECT_0)
         return kProbeNoSignal;
     CloseHandle(go);
     return probe_parent(0);
@@ -95,7 +101,13 @@ int main(int argc, char **argv) {
     if (argc >= 3 && strcmp(argv[1], "--find-parent-after") == 0)
         return probe_parent_after(argv[2]);
     if (argc >= 2 && strcmp(argv[1], "--sleep") == 0) {
-        Sleep(30000);
+        // No life of its own length: a slow machine's test run may take longer.
+        HANDLE run =
+            argc >= 3 ? OpenProcess(SYNCHRONIZE, FALSE, strtoul(argv[2], nullptr, 10)) : nullptr;
+        if (!run)
+            return 1;
+        WaitForSingleObject(run, INFINITE);
+        CloseHandle(run);
         return 0;
     }
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,6 +3,7 @@
 // cases each have one page.
 #include "patcher/game.h"
 #include "patcher/pattern.h"
+#include "tests/e2e/robot/robot.h"
 #include "tests/win32/patcher/child.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string fresh_text(const char *tag) {
 class GameMemory : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        child_ = child_start("--sleep");
+        child_ = child_start(child_sleep_arguments());
         ASSERT_NE(child_, nullptr);
         game_ = game_open(GetProcessId(child_));
         ASSERT_NE(game_, nullptr);
@@ -122,7 +123,8 @@ TEST_F(GameMemory, CopyIsASnapshotAndWritesLandInTheGame) {
     ASSERT_EQ(offset, 400);
     game_write_text(game_, copy.base + offset, "Sv");
     EXPECT_EQ(read(at(8, 400), 5), std::string("Sv\0d\0", 5)); // terminator written, rest kept
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data) + 400, 5), std::string("Load\0", 5));
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(copy.data) + 400, 5),
+              std::string("Load\0", 5));
     // A longer text runs over what follows the one it replaces.
     game_write_text(game_, copy.base + offset, "Continue");
     EXPECT_EQ(read(at(8, 400), 10), std::string("Continue\0z", 10));
@@ -145,10 +147,10 @@ TEST(GameFindElement, NoProcessFindsNothing) {
 }
 
 TEST(GameFindElement, EndedProcessEndsTheWalk) {
-    HANDLE child = child_start("--sleep");
+    HANDLE child = child_start(child_sleep_arguments());
     ASSERT_NE(child, nullptr);
     TerminateProcess(child, 0);
-    ASSERT_EQ(WaitForSingleObject(child, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(child, robot_limit(5000)), WAIT_OBJECT_0);
     pattern_set("MENU", 4);
     ElementCopy copy = {};
     EXPECT_FALSE(game_find_element(child, &copy));

@@ -5,10 +5,19 @@
 
 namespace {
 
+// The user's desktop as the registry holds it, read here, not through the
+// functions under test.
 std::string user_desktop() {
-    char user[SHORTCUT_PATH_SIZE];
-    shortcut_user_desktop_folder(user, sizeof user);
-    return user;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, shortcut_shell_folders_key, 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return std::string();
+    char user[MAX_PATH + 1] = {};
+    DWORD size = MAX_PATH, type = 0;
+    const LONG status =
+        RegQueryValueExA(key, "Desktop", nullptr, &type, reinterpret_cast<BYTE *>(user), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_SZ ? std::string(user) : std::string();
 }
 
 std::string desktop() {

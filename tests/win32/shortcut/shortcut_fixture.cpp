@@ -1,6 +1,7 @@
 #include "tests/win32/shortcut/shortcut_fixture.h"
 #include <objbase.h>
 #include <shlobj.h>
+#include "tests/e2e/robot/robot.h"
 
 RegistryValueGuard::RegistryValueGuard(HKEY root, const char *sub_key, const char *value)
     : root_(root), sub_key_(sub_key), value_(value) {
@@ -178,7 +179,8 @@ BoxCatcher::BoxCatcher(const std::string &caption) : shared_(new Shared) {
     shared_->caption = caption;
     Shared *s = shared_;
     s->thread = std::thread([s] {
-        for (int i = 0; i < 100 && !s->box.seen; ++i) {
+        const DWORD start = GetTickCount();
+        while (!s->box.seen && GetTickCount() - start < robot_limit(kRobotWait)) {
             FindBox find = {&s->caption, nullptr};
             EnumWindows(find_box, reinterpret_cast<LPARAM>(&find));
             if (find.found != nullptr) {

@@ -50,7 +50,7 @@ bool file_exists(const std::string &path);
 bool make_file(const std::string &path);
 std::string module_path();
 
-// Waits on its own thread (at most a few seconds) for a message box of this
+// Waits on its own thread (at most kRobotWait, scaled by robot_limit) for a message box of this
 // process with the given caption, records its text and presses its first
 // button, so that a call that shows a box can run on the test's thread.
 struct CaughtBox {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tests/e2e/robot/robot.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
 
 #include <string>
@@ -45,7 +46,7 @@ ProgramRun run_program(const std::string &arguments) {
     std::string command = "\"" + program_path() + "\" " + arguments;
     if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                        nullptr, &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(process.hProcess, robot_limit(30000)) == WAIT_OBJECT_0)
             GetExitCodeProcess(process.hProcess, &run.exit_code);
         else
             TerminateProcess(process.hProcess, 99);
@@ -152,7 +153,7 @@ TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
     FreeConsole();
     bool prompted = false;
     const DWORD start = GetTickCount();
-    while (!prompted && GetTickCount() - start < 60000 &&
+    while (!prompted && GetTickCount() - start < robot_limit(60000) &&
            WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
         if (!AttachConsole(process.dwProcessId))
             continue;
@@ -180,7 +181,7 @@ TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
         CloseHandle(input);
         FreeConsole();
     }
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, robot_limit(10000)), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     EXPECT_EQ(code, 1u); // a warning: the picture is larger than the area

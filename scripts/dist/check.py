@@ -60,14 +60,18 @@ def check_sums(folder):
         for f in files
         if not (d == folder and f == "SHA256SUMS")
     )
-    expect(listed == present, f"SHA256SUMS lists {listed}, the bundle holds {present}")
+    expect(listed == present,
+           f"SHA256SUMS leaves out {sorted(set(present) - set(listed))}, "
+           f"names {sorted(set(listed) - set(present))} that the bundle lacks, "
+           f"or is not sorted")
 
 
 def check_program(path, description, version):
     name = os.path.basename(path)
     numbers = [int(n) for n in version.split(".")] + [0]
     pe = pefile.PE(path)
-    expect(pe.FILE_HEADER.TimeDateStamp == 0, f"{path}: link time {pe.FILE_HEADER.TimeDateStamp}")
+    stamp = pe.FILE_HEADER.TimeDateStamp
+    expect(stamp == 0, f"{path}: link time {stamp}")
     strings = {}
     for info in getattr(pe, "FileInfo", []):
         for entry in info:
@@ -91,7 +95,7 @@ def check_program(path, description, version):
         expect(got == (ms, ls, ms, ls), f"{path}: fixed versions {got}")
         print(f"   {os.path.relpath(path)}: {strings.get('FileDescription')}, "
               f"{strings.get('ProductName')} {strings.get('ProductVersion')}, "
-              f"file version {'.'.join(map(str, numbers))}, no link time")
+              f"file version {'.'.join(map(str, numbers))}, PE time stamp {stamp}")
 
 
 def main():

@@ -56,3 +56,7 @@ $py scripts/dist/zip.py "$stage" "$zip"
 echo "bundle: $root/$zip"
 echo "size:   $(stat -c %s "$zip") bytes"
 echo "sha256: $(sha256sum "$zip" | cut -d' ' -f1)"
+echo "commit: $(git rev-parse HEAD)"
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+  echo "note: the checkout has uncommitted changes; this is not the bundle that commit builds"
+fi

@@ -1,5 +1,5 @@
 # The two commands of the README: `make demo` and `make test`.
-.PHONY: test test-i686 demo build bench fuzz-long clean format preview titlecheck
+.PHONY: test test-i686 demo build bench fuzz-long clean format preview titlecheck dist
 
 test:
 	scripts/test.sh
@@ -22,6 +22,11 @@ titlecheck:
 # An install folder's panel as a PNG: make preview DIR=<install folder>
 preview:
 	scripts/preview.sh "$(DIR)"
+
+# The bundle for makers: dist/veltane-start-VERSION.zip, the same bytes from
+# any clone of a commit.
+dist:
+	scripts/dist.sh
 
 bench:
 	scripts/bench.sh

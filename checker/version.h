@@ -1,4 +1,7 @@
-// titlecheck's version, as --version, JSON and SARIF give it.
+// titlecheck's version, as --version, JSON and SARIF give it: the programs' one
+// version (the file VERSION, through the generated vs_version.h).
 #pragma once
 
-constexpr char kTitlecheckVersion[] = "1.1.0";
+#include "vs_version.h"
+
+constexpr char kTitlecheckVersion[] = VS_VERSION_TEXT;

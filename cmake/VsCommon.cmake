@@ -25,6 +25,11 @@ if(VS_WIN32)
   add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501 WINVER=0x0501)
   add_link_options(-static -static-libgcc -static-libstdc++)
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # The same bytes from any clone: no link time in the PE header, and neither
+  # the checkout's nor the build tree's path in any object.
+  add_link_options(-Wl,--no-insert-timestamp)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                      -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 elseif(VS_FUZZ)
   # libFuzzer tree (clang): every library instrumented for coverage.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
@@ -105,4 +110,13 @@ function(vs_add_fuzzer)
   math(EXPR limit "${F_SECONDS} + 280")
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT ${limit} LABELS fuzz)
   file(MAKE_DIRECTORY ${work})
+endfunction()
+
+# A program's resource script that holds its version resource (version.rc):
+# rebuilt when the version or the shared block changes.
+set(VS_VERSION_RC_DEPENDS ${PROJECT_SOURCE_DIR}/resources/version.rc
+    ${CMAKE_BINARY_DIR}/generated/vs_version.h)
+function(vs_version_resource target rc)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/resources)
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${VS_VERSION_RC_DEPENDS})
 endfunction()

@@ -46,6 +46,9 @@ run_layer "fuzz smoke runs" build/fuzz
 
 wintree="$(scripts/build-win32.sh)"
 
+echo "== the shipped programs built again in another folder: the same bytes"
+scripts/check-reproducible.sh || status=1
+
 if [ "$guest" = 1 ]; then
   waited=$SECONDS
   if wait "$image_pid"; then
@@ -60,6 +63,13 @@ fi
 
 echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
 scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
+
+# The bundle as a maker unpacks it; its programs run under 32-bit Wine (in
+# the guest here), unless the guest is left out.
+echo "== the bundle (make dist), unpacked and checked"
+dist_check=()
+[ "$guest" = 1 ] || [ "$wintree" = build/win32 ] || dist_check=(--no-run)
+{ scripts/dist.sh && scripts/dist-check.sh "${dist_check[@]}"; } || status=1
 
 # The shipped i686 programs and their tests, where this machine cannot run
 # them itself: in the emulated 32-bit guest (its image is made once per recipe).

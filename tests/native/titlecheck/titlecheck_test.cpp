@@ -2,6 +2,7 @@
 
 #include "checker/titlecheck.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
+#include "vs_version.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,11 +89,12 @@ TEST(TitlecheckProgram, TextJsonAndSarifOutput) {
             "\"line\":2,\"column\":1,\"severity\":\"error\",\"rule\":\"script-outside-"
             "block\",\"message\":\"a record outside any block (before the first !SJIS "
             "line, or after !END or !GAME): lexmend stops reading here\",\"shown\":"
-            "\"Error: data outside block in lexmend.dat.\",\"version\":\"1.1.0\"}\n" +
+            "\"Error: data outside block in lexmend.dat.\",\"version\":\"" VS_VERSION_TEXT "\"}\n" +
             file +
             "\"line\":3,\"column\":1,\"severity\":\"warning\",\"rule\":\"script-never-"
             "applied\",\"message\":\"lexmend has stopped reading at line 2: this line and "
-            "every line after it are never applied\",\"shown\":null,\"version\":\"1.1.0\"}\n");
+            "every line after it are never applied\",\"shown\":null,\"version\":\"" VS_VERSION_TEXT
+            "\"}\n");
 
     // The SARIF log's shape, over the folder with the most findings.
     const std::string log = "/tmp/titlecheck-sarif-" + std::to_string(getpid()) + ".json";
@@ -193,7 +195,7 @@ TEST(TitlecheckProgram, CommandLineAsPeopleExpectIt) {
         {"--ignore ini-key-empty,no-such-rule /tmp", 3, "no rule named: no-such-rule"},
         {"--script /nonexistent.dat /tmp", 3, "not a file: /nonexistent.dat"},
         {"/tmp /usr", 3, "one install folder only; also given: /usr"},
-        {"--version", 0, "titlecheck 1.1.0\n"},
+        {"--version", 0, "titlecheck " VS_VERSION_TEXT "\n"},
         {"--help", 0, "Exit code: 0 nothing found"},
         {"--no-color -- '" + kRoot + "/clean'", 0, "no findings\n"},
     };

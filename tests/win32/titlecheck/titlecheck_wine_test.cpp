@@ -4,6 +4,7 @@
 
 #include "tests/e2e/robot/robot.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
+#include "vs_version.h"
 
 #include <string>
 
@@ -96,7 +97,7 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
     EXPECT_EQ(json.out.rfind("{\"file\":\"Z:\\\\", 0), 0u) << json.out;
     EXPECT_NE(json.out.find(u8"\"rule\":\"ini-key-empty\",\"message\":\"ICON_NAME is empty or "
                             u8"missing: Start warns at every start\",\"shown\":\"ICON_NAMEを設定"
-                            u8"して下さい。\",\"version\":\"1.1.0\"}\n"),
+                            u8"して下さい。\",\"version\":\"" VS_VERSION_TEXT "\"}\n"),
               std::string::npos)
         << json.out;
     const ProgramRun sarif = run_program("--format sarif \"" + kRoot + "\\picture\"");
@@ -106,7 +107,7 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
     EXPECT_NE(sarif.out.find("\"uri\":\"file:///Z:/"), std::string::npos) << sarif.out;
     const ProgramRun version = run_program("--version");
     EXPECT_EQ(version.exit_code, 0u);
-    EXPECT_EQ(version.out, "titlecheck 1.1.0\n");
+    EXPECT_EQ(version.out, "titlecheck " VS_VERSION_TEXT "\n");
     const ProgramRun unknown = run_program("--bogus \"" + kRoot + "\\clean\"");
     EXPECT_EQ(unknown.exit_code, 3u);
     EXPECT_NE(unknown.out.find("unknown option: --bogus"), std::string::npos) << unknown.out;

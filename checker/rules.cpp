@@ -47,6 +47,8 @@ const RuleInfo kRules[] = {
     {"script-long-line", FINDING_WARNING, "a line is longer than 239 bytes"},
     {"script-not-sjis", FINDING_WARNING, "a line is not valid Shift-JIS"},
     {"script-ctrl-z", FINDING_WARNING, "a Ctrl-Z byte ends the reading"},
+    {"script-lone-cr", FINDING_WARNING,
+     "a carriage return without a line feed, which ends no line for lexmend"},
     {"script-outside-block", FINDING_ERROR, "a record outside any block"},
     {"script-unknown-mode", FINDING_ERROR, "a mode line that is none of !SJIS, !GAME and !END"},
     {"script-no-element-text", FINDING_ERROR, "!SJIS without an element text"},

@@ -182,8 +182,7 @@ class SettingsCheck {
         const TextEncoding encoding = encoding_check_settings(ini_bytes_, label_, findings_);
         // Read as Shift-JIS, such a file breaks the rule everywhere; the
         // encoding finding says why once.
-        const bool garbage = encoding == ENCODING_UTF8 || encoding == ENCODING_UTF16LE ||
-                             encoding == ENCODING_UTF16BE;
+        const bool garbage = encoding_is_garbage(encoding);
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
             add(RULE_INI_NO_SECTION, label_, 0,

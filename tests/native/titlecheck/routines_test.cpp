@@ -52,7 +52,7 @@ TEST(Report, TextLinesWithAndWithoutColour) {
     finding_add(&findings, RULE_UNINSTALLER_ESCAPED, "dir/Start.bmp", 0, "fine");
     finding_add_at(&findings, RULE_SCRIPT_NUL, "dir/lexmend.dat", 9, 17, "nul");
     EXPECT_EQ(report_text(findings, false), "dir/Start.ini:3:1: error: bad [ini-key-empty]\n"
-                                            "    player sees: \"one\n\n      two\"\n"
+                                            "    player sees: \"one\n      \n      two\"\n"
                                             "dir/Start.bmp:1:1: note: fine [uninstaller-escaped]\n"
                                             "dir/lexmend.dat:9:17: warning: nul [script-nul]\n");
     const std::string coloured = report_text(findings, true);

@@ -82,8 +82,9 @@ void palette_check(const DibReader &reader, const DibLayout &layout, const std::
         finding_add(findings, RULE_BMP_PALETTE, label, 0,
                     "Start.bmp has 1 bit per pixel and the usual palette (entry 0 #000000, "
                     "entry 1 #FFFFFF): Start draws a clear bit #FFFFFF and a set bit #000000 "
-                    "whatever the palette says, so the player sees it as a negative, black "
-                    "where it shows white; invert its bits so that each black pixel is a set "
+                    "whatever the palette says, so the player sees it as a negative: "
+                    "black where other programs show white and white where they show black; invert "
+                    "its bits so that each black pixel is a set "
                     "bit (with entry 0 #FFFFFF and entry 1 #000000 it then looks the same "
                     "everywhere), or save it with 4 or more bits");
         return;

@@ -261,6 +261,20 @@ const std::vector<FolderCase> kCases = {
          {"Start.bmp", 0, FINDING_WARNING, "bmp-not-drawn",
           "it is a PNG file, not a Windows bitmap", nullptr},
      }},
+    {"picture-negative",
+     nullptr,
+     1,
+     {
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-palette",
+          "Start.bmp has 1 bit per pixel and the usual palette (entry 0 #000000, entry 1 "
+          "#FFFFFF): Start draws a clear bit #FFFFFF and a set bit #000000 whatever the palette "
+          "says, so the player sees it as a negative: black where other programs show white and "
+          "white where they show black; invert its bits so that each black pixel is a set bit "
+          "(with entry 0 #FFFFFF and entry 1 #000000 "
+          "it then looks the same everywhere), or save it with 4 or more bits",
+          nullptr},
+     }},
+    {"picture-1bit", nullptr, 0, {}},
     // A record stops the reading before the !GAME line: no block is involved.
     {"clean",
      "scripts/wrong_reason.dat",

@@ -13,6 +13,8 @@ const RuleInfo kRules[] = {
     {"ini-missing", FINDING_ERROR, "Start.ini is not in the data folder"},
     {"ini-no-section", FINDING_ERROR, "Start.ini has no [VeltaneStart Initial] section"},
     {"ini-encoding", FINDING_ERROR, "Start.ini is saved in an encoding Start reads as garbage"},
+    {"ini-encoding-ascii", FINDING_NOTE,
+     "Start.ini is saved in an encoding Start reads as garbage, but every value it reads is ASCII"},
     {"ini-converted", FINDING_NOTE, "Start.ini has a byte-order mark and is converted"},
     {"ini-character-lost", FINDING_WARNING,
      "a character of Start.ini is lost or changed by the conversion to Shift-JIS"},

@@ -12,6 +12,9 @@ namespace {
 const char kSavedIn[] = " is saved in ";
 const char kIniGarbage[] = ": Start reads it as Shift-JIS, so its Japanese text turns into "
                            "garbage and its names may not be found; save it in Shift-JIS (";
+const char kIniAscii[] = ": Start reads it as Shift-JIS, but every value it reads is plain ASCII "
+                         "and reads the same; only text it never reads turns into garbage. Save "
+                         "it in Shift-JIS before a value holds Japanese text (";
 const char kIniConverted[] = ": Start converts it to Shift-JIS, and a character that "
                              "Shift-JIS lacks is changed or becomes \"?\"; Shift-JIS is safer (";
 const char kScriptWrong[] = ": lexmend compares its bytes with the game's Shift-JIS texts "
@@ -70,6 +73,8 @@ std::string first_sign(const std::vector<uint8_t> &bytes, const EncodingGuess &g
         return " (its first two-byte character at " + where(p) + ")";
     case ENCODING_ISO2022JP:
         return " (its first escape sequence at " + where(p) + ")";
+    case ENCODING_UTF7:
+        return " (its first \"+\" run at " + where(p) + ")";
     default:
         return " (the mark at line 1, column 1)";
     }
@@ -142,7 +147,7 @@ void add_encoding(Rule rule, const std::vector<uint8_t> &bytes, const EncodingGu
 } // namespace
 
 TextEncoding encoding_check_settings(const std::vector<uint8_t> &bytes, const std::string &label,
-                                     Findings *findings) {
+                                     Findings *findings, bool values_ascii) {
     const EncodingGuess guess = encoding_guess(bytes);
     switch (guess.encoding) {
     case ENCODING_SHIFT_JIS:
@@ -154,7 +159,10 @@ TextEncoding encoding_check_settings(const std::vector<uint8_t> &bytes, const st
         lost_characters(bytes, guess.encoding, label, findings);
         break;
     default:
-        add_encoding(RULE_INI_ENCODING, bytes, guess, label, kIniGarbage, findings);
+        if (values_ascii)
+            add_encoding(RULE_INI_ENCODING_ASCII, bytes, guess, label, kIniAscii, findings);
+        else
+            add_encoding(RULE_INI_ENCODING, bytes, guess, label, kIniGarbage, findings);
     }
     return guess.encoding;
 }

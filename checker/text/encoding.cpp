@@ -85,6 +85,54 @@ bool looks_iso2022jp(const std::vector<uint8_t> &bytes, size_t *first) {
     return found;
 }
 
+int base64_value(uint8_t c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    return c == '+' ? 62 : c == '/' ? 63 : -1;
+}
+
+bool japanese(uint32_t unit) {
+    return (unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x9FFF) ||
+           (unit >= 0xFF00 && unit <= 0xFFEF);
+}
+
+// Whether the base64 run from `at` is a UTF-7 shifted run of characters
+// beyond ASCII, one of them Japanese.
+bool utf7_run(const std::vector<uint8_t> &bytes, size_t at) {
+    uint32_t bits = 0, count = 0;
+    bool wide = false;
+    size_t i = at;
+    for (; i < bytes.size() && base64_value(bytes[i]) >= 0; ++i) {
+        bits = (bits << 6 | static_cast<uint32_t>(base64_value(bytes[i]))) & 0x3FFFFF;
+        count += 6;
+        if (count >= 16) {
+            count -= 16;
+            const uint32_t unit = bits >> count & 0xFFFF;
+            if (unit < 0x80)
+                return false;
+            wide = wide || japanese(unit);
+        }
+    }
+    return i - at >= 3 && count < 6 && (bits & ((1u << count) - 1)) == 0 && wide;
+}
+
+bool looks_utf7(const std::vector<uint8_t> &bytes, size_t *first) {
+    bool found = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] >= 0x80 || bytes[i] == 0)
+            return false;
+        if (!found && bytes[i] == '+' && utf7_run(bytes, i + 1)) {
+            found = true;
+            *first = i;
+        }
+    }
+    return found;
+}
+
 // See encoding_guess.
 bool looks_euc_jp(const std::vector<uint8_t> &bytes, size_t *first) {
     size_t pairs = 0, kana = 0;
@@ -140,6 +188,8 @@ EncodingGuess encoding_guess(const std::vector<uint8_t> &bytes) {
     size_t sign;
     if (looks_iso2022jp(bytes, &sign))
         return {ENCODING_ISO2022JP, sign};
+    if (looks_utf7(bytes, &sign))
+        return {ENCODING_UTF7, sign};
     const std::string text(bytes.begin(), bytes.end());
     size_t first_wide = std::string::npos;
     for (size_t i = 0; i < text.size();) {
@@ -175,6 +225,8 @@ const char *encoding_name(TextEncoding encoding) {
         return "EUC-JP";
     case ENCODING_ISO2022JP:
         return "ISO-2022-JP (\"JIS\")";
+    case ENCODING_UTF7:
+        return "UTF-7";
     case ENCODING_UTF32LE_MARK:
         return "UTF-32 (little-endian) with a byte-order mark";
     case ENCODING_UTF32BE_MARK:
@@ -209,6 +261,8 @@ const char *encoding_iconv_name(TextEncoding encoding) {
         return "EUC-JP-MS";
     case ENCODING_ISO2022JP:
         return "ISO-2022-JP-3";
+    case ENCODING_UTF7:
+        return "UTF-7";
     case ENCODING_SHIFT_JIS:
         return "CP932";
     default:

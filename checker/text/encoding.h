@@ -19,6 +19,7 @@ enum TextEncoding {
     ENCODING_UTF32BE_MARK,
     ENCODING_UTF32LE,
     ENCODING_UTF32BE,
+    ENCODING_UTF7,
 };
 
 struct EncodingGuess {
@@ -35,7 +36,9 @@ struct EncodingGuess {
 // in a well-formed EUC-JP sequence, and either the file is no well-formed
 // Shift-JIS or a quarter or more of its two-byte characters are kana or
 // Japanese punctuation (rows 1, 4 and 5), which Shift-JIS would read as runs
-// of half-width katakana with a comma or dot at every other place.
+// of half-width katakana with a comma or dot at every other place. UTF-7: no
+// byte from 0x80 up and a "+" run of base64 that decodes exactly, without
+// bits left over, into characters beyond ASCII, one of them Japanese.
 EncodingGuess encoding_guess(const std::vector<uint8_t> &bytes);
 
 // The name iconv knows the encoding by, for the conversion a finding gives

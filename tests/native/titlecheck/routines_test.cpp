@@ -149,6 +149,12 @@ TEST(Encoding, GuessedFromTheBytes) {
         {"T=\x1b(I1\x1b(B", ENCODING_ISO2022JP, 2}, // half-width kana
         {"T=\x1b[1mx", ENCODING_SHIFT_JIS, 0},      // a terminal's escape is none
         {"T=\x1b$B\x82\xa0", ENCODING_SHIFT_JIS, 0},
+        // UTF-7: a "+" run that decodes exactly into Japanese text
+        {"T=+MPQwpzDrML8wzU9TmhNySA x+-y\r\n", ENCODING_UTF7, 2}, // ヴェルタネ体験版
+        {"T=+MEIwRDBG-", ENCODING_UTF7, 2},                       // あいう
+        {"EXE=C++Game.exe\r\nA=1+2-3", ENCODING_SHIFT_JIS, 0},
+        {"T=+AOk-", ENCODING_SHIFT_JIS, 0},       // é alone: nothing Japanese
+        {"T=+MEIwRDBGx-", ENCODING_SHIFT_JIS, 0}, // bits left over
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -406,6 +406,15 @@ const std::vector<FolderCase> kCases = {
          {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds the half-width katakana",
           u8"ショートカット名 ： ･"},
      }},
+    {"encoding-euc-ascii",
+     nullptr,
+     0,
+     {
+         {"Start.ini", 1, FINDING_NOTE, "ini-encoding-ascii",
+          "Start.ini is saved in EUC-JP (its first two-byte character at line 1, column 3): Start "
+          "reads it as Shift-JIS, but every value it reads is plain ASCII and reads the same",
+          nullptr},
+     }},
     {"encoding-jis",
      nullptr,
      2,
@@ -417,6 +426,17 @@ const std::vector<FolderCase> kCases = {
           nullptr},
          {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds the control byte 0x1B",
           u8"ショートカット名 ： \x1B$B"},
+     }},
+    {"encoding-utf7",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 2, FINDING_ERROR, "ini-encoding",
+          "Start.ini is saved in UTF-7 (its first \"+\" run at line 2, column 12): Start reads "
+          "it as Shift-JIS, so its Japanese text turns into garbage",
+          nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds \"+\" at byte 1",
+          "+MPQwpzDrML8wzU9TmhNySA"},
      }},
     {"encoding-utf32",
      nullptr,
@@ -474,6 +494,16 @@ const std::vector<FolderCase> kCases = {
           "characters from line 1, column 1): lexmend compares its bytes with the game's "
           "Shift-JIS texts as they are, so none of its texts can match; save it in Shift-JIS "
           "(iconv -f UTF-32BE -t CP932",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/utf7.dat",
+     2,
+     {
+         {"utf7.dat", 2, FINDING_ERROR, "script-encoding",
+          "utf7.dat is saved in UTF-7 (its first \"+\" run at line 2, column 9): lexmend compares "
+          "its bytes with the game's Shift-JIS texts as they are, so none of its texts can match; "
+          "save it in Shift-JIS (iconv -f UTF-7 -t CP932",
           nullptr},
      }},
     // A code without a character is U+FFFD in both builds.

@@ -362,6 +362,15 @@ const std::vector<FolderCase> kCases = {
           "stopped reading at line 5", nullptr},
      }},
     {"clean",
+     "scripts/lone_cr_element.dat",
+     1,
+     {
+         {"lone_cr_element.dat", 2, FINDING_WARNING, "script-lone-cr",
+          "lexmend keeps it and the text after it, \"New = Neu\", in the element text of "
+          "\"!SJIS\", which it reads as \"Menu\rNew = Neu\"",
+          nullptr},
+     }},
+    {"clean",
      "scripts/lone_cr_places.dat",
      1,
      {

@@ -45,12 +45,17 @@ std::string what_lexmend_makes(const std::string &line, size_t cr) {
     const size_t key_start = skip_blanks(line, 0);
     if (key_start == line.size())
         return "the line holds only blanks for lexmend, which passes it over";
-    if (cr < key_start)
-        return "lexmend takes it for a blank before the line's first text";
     size_t key_end = key_start;
     while (key_end < line.size() && !is_blank(line[key_end]))
         ++key_end;
     const std::string key = line.substr(key_start, key_end - key_start);
+    // Only a "#" in the first column starts a comment.
+    if (cr < key_start && key[0] == '#')
+        return "lexmend takes it for a blank, so the \"#\" after it starts no comment and the "
+               "line is read as a record with the key " +
+               quoted(key);
+    if (cr < key_start)
+        return "lexmend takes it for a blank before the line's first text";
     const size_t equals = skip_blanks(line, key_end);
     const bool has_equals = equals < line.size() && line[equals] == '=';
     const size_t value_start = has_equals ? skip_blanks(line, equals + 1) : line.size();

@@ -363,12 +363,20 @@ const std::vector<FolderCase> kCases = {
      }},
     {"clean",
      "scripts/lone_cr_element.dat",
-     1,
+     2,
      {
          {"lone_cr_element.dat", 2, FINDING_WARNING, "script-lone-cr",
           "lexmend keeps it and the text after it, \"New = Neu\", in the element text of "
           "\"!SJIS\", which it reads as \"Menu\rNew = Neu\"",
           nullptr},
+         {"lone_cr_element.dat", 4, FINDING_WARNING, "script-lone-cr",
+          "lexmend takes it for a blank, so the \"#\" after it starts no comment and the line is "
+          "read as a record with the key \"#\"",
+          nullptr},
+         {"lone_cr_element.dat", 4, FINDING_ERROR, "script-outside-block",
+          "a record outside any block", "Error: data outside block in lexmend.dat."},
+         {"lone_cr_element.dat", 4, FINDING_WARNING, "script-no-value",
+          "writes an empty text over \"#\"", nullptr},
      }},
     {"clean",
      "scripts/lone_cr_places.dat",

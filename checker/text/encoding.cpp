@@ -159,8 +159,9 @@ bool looks_euc_jp(const std::vector<uint8_t> &bytes, size_t *first) {
     }
     if (pairs == 0)
         return false;
-    const std::string text(bytes.begin(), bytes.end());
-    return sjis_first_invalid(text) != std::string::npos || (kana >= 2 && kana * 4 >= pairs);
+    return sjis_first_invalid(reinterpret_cast<const char *>(bytes.data()), bytes.size()) !=
+               std::string::npos ||
+           (kana >= 2 && kana * 4 >= pairs);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ bool sjis_is_character(const std::string &text, size_t at, size_t n);
 
 // Offset of the first byte that breaks the rule, or std::string::npos.
 size_t sjis_first_invalid(const std::string &text);
+size_t sjis_first_invalid(const char *text, size_t size);
 
 // "byte 0xNN at column C" for a finding.
 std::string sjis_describe_invalid(const std::string &text, size_t at);

@@ -14,6 +14,7 @@ const char kCommandLineUsage[] =
     "  --pid N                with --live: the game is process N, not the first\n"
     "                         running Veltane.exe, Tessaly.exe or Quenby.exe\n"
     "  --script FILE          check FILE as the patch script instead of lexmend.dat\n"
+    "                         (missing or unreadable: the error script-unreadable)\n"
     "  --format text|json|sarif\n"
     "                         findings as lines for people (the default), JSON lines,\n"
     "                         or one SARIF 2.1.0 log\n"

@@ -30,7 +30,9 @@ int run(const CommandLine &c) {
     }
     if (!c.error.empty())
         return usage_error(c.error);
-    if (!c.check.script.empty() && host_probe(c.check.script) != HOST_FILE)
+    // Without a game's memory to hold it against, --live has nothing to do
+    // without its script; the folder check reports it as a finding and goes on.
+    if (c.live && !c.check.script.empty() && host_probe(c.check.script) != HOST_FILE)
         return usage_error(kNotAFile + c.check.script);
 
     Findings findings;

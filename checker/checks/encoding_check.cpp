@@ -10,10 +10,11 @@
 namespace {
 
 const char kSavedIn[] = " is saved in ";
-const char kFromUtf8[] = "iconv -f UTF-8 -t CP932";
-const char kFromUtf16[] = "iconv -f UTF-16 -t CP932";
 const char kIniGarbage[] = ": Start reads it as Shift-JIS, so its Japanese text turns into "
                            "garbage and its names may not be found; save it in Shift-JIS (";
+const char kIniAscii[] = ": Start reads it as Shift-JIS, but every value it reads is plain ASCII "
+                         "and reads the same; only text it never reads turns into garbage. Save "
+                         "it in Shift-JIS before a value holds Japanese text (";
 const char kIniConverted[] = ": Start converts it to Shift-JIS, and a character that "
                              "Shift-JIS lacks is changed or becomes \"?\"; Shift-JIS is safer (";
 const char kScriptWrong[] = ": lexmend compares its bytes with the game's Shift-JIS texts "
@@ -28,13 +29,13 @@ struct Position {
 
 // Line and column of a byte offset, in the file's own units.
 Position position_of(const std::vector<uint8_t> &bytes, size_t offset, TextEncoding encoding) {
-    const bool utf16 = encoding_is_utf16(encoding);
-    const bool big = encoding == ENCODING_UTF16BE_MARK || encoding == ENCODING_UTF16BE;
-    const size_t step = utf16 ? 2 : 1;
-    const size_t low = utf16 && big ? 1 : 0;
+    const size_t step = encoding_unit_size(encoding);
+    const size_t low = encoding_is_big_endian(encoding) ? step - 1 : 0;
     Position p{1, 1};
     for (size_t i = 0; i + step <= offset && i + step <= bytes.size(); i += step) {
-        const bool feed = bytes[i + low] == '\n' && (!utf16 || bytes[i + 1 - low] == 0);
+        bool feed = bytes[i + low] == '\n';
+        for (size_t k = 0; k < step && feed; ++k)
+            feed = k == low || bytes[i + k] == 0;
         if (feed) {
             ++p.line;
             p.column = 1;
@@ -49,8 +50,13 @@ std::string where(const Position &p) {
     return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
 }
 
-std::string how_to_fix(TextEncoding encoding) {
-    return std::string(encoding_is_utf16(encoding) ? kFromUtf16 : kFromUtf8) + kGuideTail;
+// iconv keeps a UTF-8 mark, which CP932 cannot hold: it has to go first.
+std::string how_to_fix(TextEncoding encoding, const std::string &file) {
+    const std::string iconv =
+        std::string("iconv -f ") + encoding_iconv_name(encoding) + " -t CP932";
+    if (encoding == ENCODING_UTF8_MARK)
+        return "tail -c +4 " + file + " | " + iconv + kGuideTail;
+    return iconv + kGuideTail;
 }
 
 std::string first_sign(const std::vector<uint8_t> &bytes, const EncodingGuess &guess) {
@@ -60,7 +66,15 @@ std::string first_sign(const std::vector<uint8_t> &bytes, const EncodingGuess &g
         return " (first seen at " + where(p) + ")";
     case ENCODING_UTF16LE:
     case ENCODING_UTF16BE:
+    case ENCODING_UTF32LE:
+    case ENCODING_UTF32BE:
         return " (zero bytes between its characters from " + where(p) + ")";
+    case ENCODING_EUC_JP:
+        return " (its first two-byte character at " + where(p) + ")";
+    case ENCODING_ISO2022JP:
+        return " (its first escape sequence at " + where(p) + ")";
+    case ENCODING_UTF7:
+        return " (its first \"+\" run at " + where(p) + ")";
     default:
         return " (the mark at line 1, column 1)";
     }
@@ -126,25 +140,29 @@ void add_encoding(Rule rule, const std::vector<uint8_t> &bytes, const EncodingGu
     const Position p = position_of(bytes, guess.sign, guess.encoding);
     finding_add_at(findings, rule, label, p.line, p.column,
                    checks_file_name(label) + kSavedIn + encoding_name(guess.encoding) +
-                       first_sign(bytes, guess) + consequence + how_to_fix(guess.encoding));
+                       first_sign(bytes, guess) + consequence +
+                       how_to_fix(guess.encoding, checks_file_name(label)));
 }
 
 } // namespace
 
 TextEncoding encoding_check_settings(const std::vector<uint8_t> &bytes, const std::string &label,
-                                     Findings *findings) {
+                                     Findings *findings, bool values_ascii) {
     const EncodingGuess guess = encoding_guess(bytes);
     switch (guess.encoding) {
     case ENCODING_SHIFT_JIS:
         break;
-    case ENCODING_UTF8:
-    case ENCODING_UTF16LE:
-    case ENCODING_UTF16BE:
-        add_encoding(RULE_INI_ENCODING, bytes, guess, label, kIniGarbage, findings);
-        break;
-    default:
+    case ENCODING_UTF8_MARK:
+    case ENCODING_UTF16LE_MARK:
+    case ENCODING_UTF16BE_MARK:
         add_encoding(RULE_INI_CONVERTED, bytes, guess, label, kIniConverted, findings);
         lost_characters(bytes, guess.encoding, label, findings);
+        break;
+    default:
+        if (values_ascii)
+            add_encoding(RULE_INI_ENCODING_ASCII, bytes, guess, label, kIniAscii, findings);
+        else
+            add_encoding(RULE_INI_ENCODING, bytes, guess, label, kIniGarbage, findings);
     }
     return guess.encoding;
 }
@@ -155,4 +173,16 @@ TextEncoding encoding_check_script(const std::vector<uint8_t> &bytes, const std:
     if (guess.encoding != ENCODING_SHIFT_JIS)
         add_encoding(RULE_SCRIPT_ENCODING, bytes, guess, label, kScriptWrong, findings);
     return guess.encoding;
+}
+
+bool encoding_is_garbage(TextEncoding encoding) {
+    switch (encoding) {
+    case ENCODING_SHIFT_JIS:
+    case ENCODING_UTF8_MARK:
+    case ENCODING_UTF16LE_MARK:
+    case ENCODING_UTF16BE_MARK:
+        return false;
+    default:
+        return true;
+    }
 }

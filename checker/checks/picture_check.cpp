@@ -77,6 +77,18 @@ void palette_check(const DibReader &reader, const DibLayout &layout, const std::
     const std::string clear = colour_of(reader, palette), set = colour_of(reader, palette + 4);
     if (clear == "#FFFFFF" && set == "#000000")
         return;
+    // The palette most programs save a 1-bit picture with.
+    if (clear == "#000000" && set == "#FFFFFF") {
+        finding_add(findings, RULE_BMP_PALETTE, label, 0,
+                    "Start.bmp has 1 bit per pixel and the usual palette (entry 0 #000000, "
+                    "entry 1 #FFFFFF): Start draws a clear bit #FFFFFF and a set bit #000000 "
+                    "whatever the palette says, so the player sees it as a negative: "
+                    "black where other programs show white and white where they show black; invert "
+                    "its bits so that each black pixel is a set "
+                    "bit (with entry 0 #FFFFFF and entry 1 #000000 it then looks the same "
+                    "everywhere), or save it with 4 or more bits");
+        return;
+    }
     finding_add(findings, RULE_BMP_PALETTE, label, 0,
                 "Start.bmp has 1 bit per pixel and the colours " + clear + " and " + set +
                     " in its palette: Start draws it black and white all the same (a clear bit "

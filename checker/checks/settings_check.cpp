@@ -18,6 +18,7 @@
 #include "patcher/game_names.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -179,13 +180,23 @@ class SettingsCheck {
                     kReadsEmpty);
         if (read != READ_OK)
             return true;
-        const TextEncoding encoding = encoding_check_settings(ini_bytes_, label_, findings_);
         // Read as Shift-JIS, such a file breaks the rule everywhere; the
-        // encoding finding says why once.
-        const bool garbage = encoding == ENCODING_UTF8 || encoding == ENCODING_UTF16LE ||
-                             encoding == ENCODING_UTF16BE;
+        // encoding finding says why once, first, and it is an error only when
+        // a value Start reads changes.
+        const TextEncoding encoding = encoding_guess(ini_bytes_).encoding;
+        const bool garbage = encoding_is_garbage(encoding);
+        const size_t encoding_at = findings_->size();
+        bool values_ascii = true;
+        const auto encoding_first = [&] {
+            Findings encoding;
+            encoding_check_settings(ini_bytes_, label_, &encoding, values_ascii);
+            findings_->insert(findings_->begin() + static_cast<std::ptrdiff_t>(encoding_at),
+                              encoding.begin(), encoding.end());
+        };
         if (!profile_has_section(reinterpret_cast<const char *>(ini_bytes_.data()),
                                  ini_bytes_.size(), panel_ini_section)) {
+            values_ascii = false;
+            encoding_first();
             add(RULE_INI_NO_SECTION, label_, 0,
                 std::string("section [") + panel_ini_section + "] not found: " + kReadsEmpty);
             return true;
@@ -204,7 +215,18 @@ class SettingsCheck {
                         sjis_describe_invalid(value, bad) + "); is the file saved in Shift-JIS?");
             settings_->*key.value = value;
             key_twice(key.name, value);
+            // In UTF-7 a "+" starts the encoded characters.
+            values_ascii = values_ascii && plain_ascii(full) &&
+                           (encoding != ENCODING_UTF7 || full.find('+') == std::string::npos);
         }
+        encoding_first();
+        return true;
+    }
+
+    static bool plain_ascii(const std::string &text) {
+        for (char c : text)
+            if (c < 0x20 || c > 0x7E) // a char below 0 is a byte from 0x80 up
+                return false;
         return true;
     }
 

@@ -11,6 +11,8 @@
 
 namespace {
 
+const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
 // Converts with iconv; false when any byte cannot be converted.
 bool convert(const char *to, const char *from, const std::string &in, std::string *out) {
     iconv_t cd = iconv_open(to, from);
@@ -139,15 +141,17 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
 }
 
 std::string host_to_utf8(const std::string &sjis) {
+    // One character at a time, so that one without a place in the code page
+    // becomes U+FFFD alone, as in the Windows build.
     std::string out;
     for (size_t i = 0; i < sjis.size();) {
-        const unsigned char c = static_cast<unsigned char>(sjis[i]);
-        const size_t n = sjis_is_lead(c) && i + 1 < sjis.size() ? 2 : 1;
+        const size_t n = sjis_character_length(sjis, i);
         std::string piece;
-        if (c < 0x80)
+        if (static_cast<unsigned char>(sjis[i]) < 0x80)
             piece = sjis.substr(i, 1);
-        else if (!convert("UTF-8", "CP932", sjis.substr(i, n), &piece))
-            piece = "\xEF\xBF\xBD";
+        else if (!sjis_is_character(sjis, i, n) ||
+                 !convert("UTF-8", "CP932", sjis.substr(i, n), &piece))
+            piece = kReplacement;
         out += piece;
         i += n;
     }

@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include "checker/host/host.h"
+#include "checker/text/sjis.h"
 
 std::string host_join(const std::string &folder, const std::string &name) {
     return folder + "\\" + name;
@@ -93,12 +94,23 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
 }
 
 std::string host_to_utf8(const std::string &sjis) {
-    if (sjis.empty())
-        return sjis;
-    const int n = static_cast<int>(sjis.size());
-    const int wide_size = MultiByteToWideChar(932, 0, sjis.data(), n, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(wide_size), L'\0');
-    MultiByteToWideChar(932, 0, sjis.data(), n, &wide[0], wide_size);
+    // One character at a time: code page 932 gives an unassigned code its
+    // default character and a few bytes that are no Shift-JIS characters of
+    // their own, where the native build (and the guide) say U+FFFD.
+    std::wstring wide;
+    for (size_t i = 0; i < sjis.size();) {
+        const size_t n = sjis_character_length(sjis, i);
+        wchar_t unit = L'\xFFFD';
+        if (!sjis_is_character(sjis, i, n) ||
+            MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, sjis.data() + i, static_cast<int>(n),
+                                &unit, 1) != 1)
+            unit = L'\xFFFD';
+        wide += unit;
+        i += n;
+    }
+    if (wide.empty())
+        return std::string();
+    const int wide_size = static_cast<int>(wide.size());
     const int size =
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(size), '\0');

@@ -52,16 +52,14 @@ std::string escape_controls(const std::string &text, bool keep_newlines) {
     return out;
 }
 
-// A player's text may span lines; each goes on its own indented line, and an
-// empty line stays empty.
+// A player's text may span lines; each goes on its own indented line, an
+// empty one too, so that no line of the text looks like the finding's end.
 std::string indent_lines(const std::string &text) {
     std::string out;
-    bool line_start = false;
     for (char c : text) {
-        if (line_start && c != '\n')
-            out += kIndent;
         out += c;
-        line_start = c == '\n';
+        if (c == '\n')
+            out += kIndent;
     }
     return out;
 }

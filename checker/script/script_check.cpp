@@ -4,6 +4,7 @@
 #include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
+#include "checker/script/script_lone_cr.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
@@ -39,19 +40,25 @@ class ScriptCheck {
             return;
         file_ = read == READ_OK ? host_open_stream(path_, bytes_) : nullptr;
         if (!file_) {
-            add(RULE_SCRIPT_UNREADABLE, 0, "cannot read the script");
+            add(RULE_SCRIPT_UNREADABLE, 0,
+                read == READ_MISSING ? "there is no script of this name: nothing of it is checked"
+                                     : "cannot read the script (is it readable for this user?): "
+                                       "nothing of it is checked");
             return;
         }
         line_feeds_ = script_line_feeds(bytes_);
         const TextEncoding encoding = encoding_check_script(bytes_, label_, findings_);
-        // Read a byte at a time, UTF-16 gives a finding on every line that
+        // Read a byte at a time, UTF-16 and UTF-32 give a finding on every line that
         // says nothing the encoding finding does not.
-        if (encoding_is_utf16(encoding)) {
+        if (encoding_unit_size(encoding) > 1) {
             fclose(file_);
             return;
         }
         const bool shift_jis = encoding == ENCODING_SHIFT_JIS;
-        for (const ScriptByteFinding &f : script_byte_findings(bytes_, line_feeds_))
+        std::vector<ScriptByteFinding> byte_findings = script_byte_findings(bytes_, line_feeds_);
+        for (ScriptByteFinding &f : script_lone_cr_findings(bytes_))
+            byte_findings.push_back(std::move(f));
+        for (const ScriptByteFinding &f : byte_findings)
             if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
                 finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
                                host_to_utf8(f.shown));

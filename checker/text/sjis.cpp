@@ -18,13 +18,27 @@ bool is_single(unsigned char b) {
 
 } // namespace
 
+size_t sjis_character_length(const std::string &text, size_t at) {
+    return sjis_is_lead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                   is_trail(static_cast<unsigned char>(text[at + 1]))
+               ? 2
+               : 1;
+}
+
+bool sjis_is_character(const std::string &text, size_t at, size_t n) {
+    return n == 2 || is_single(static_cast<unsigned char>(text[at]));
+}
+
 size_t sjis_first_invalid(const std::string &text) {
-    for (size_t i = 0; i < text.size(); ++i) {
+    return sjis_first_invalid(text.data(), text.size());
+}
+
+size_t sjis_first_invalid(const char *text, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         if (is_single(b))
             continue;
-        if (sjis_is_lead(b) && i + 1 < text.size() &&
-            is_trail(static_cast<unsigned char>(text[i + 1]))) {
+        if (sjis_is_lead(b) && i + 1 < size && is_trail(static_cast<unsigned char>(text[i + 1]))) {
             ++i;
             continue;
         }

@@ -52,7 +52,7 @@ TEST(Report, TextLinesWithAndWithoutColour) {
     finding_add(&findings, RULE_UNINSTALLER_ESCAPED, "dir/Start.bmp", 0, "fine");
     finding_add_at(&findings, RULE_SCRIPT_NUL, "dir/lexmend.dat", 9, 17, "nul");
     EXPECT_EQ(report_text(findings, false), "dir/Start.ini:3:1: error: bad [ini-key-empty]\n"
-                                            "    player sees: \"one\n\n      two\"\n"
+                                            "    player sees: \"one\n      \n      two\"\n"
                                             "dir/Start.bmp:1:1: note: fine [uninstaller-escaped]\n"
                                             "dir/lexmend.dat:9:17: warning: nul [script-nul]\n");
     const std::string coloured = report_text(findings, true);
@@ -129,6 +129,32 @@ TEST(Encoding, GuessedFromTheBytes) {
         {std::string("T\0=\0x\0\r\0\n\0", 10), ENCODING_UTF16LE, 1},
         {std::string("\0T\0=\0x\0\r\0\n", 10), ENCODING_UTF16BE, 0},
         {std::string("ab\0cd", 5), ENCODING_SHIFT_JIS, 0}, // one NUL is no UTF-16
+        {std::string("\xff\xfe\0\0T\0\0\0", 8), ENCODING_UTF32LE_MARK, 0},
+        {std::string("\0\0\xfe\xff\0\0\0T", 8), ENCODING_UTF32BE_MARK, 0},
+        {std::string("T\0\0\0B0\0\0\n\0\0\0", 12), ENCODING_UTF32LE, 0}, // T, あ
+        {std::string("\0\0\0T\0\0"
+                     "0B",
+                     8),
+         ENCODING_UTF32BE, 0},
+        // EUC-JP: not Shift-JIS at all (0xFE), or kana rows in a quarter of its pairs
+        {"T=\xa4\xcf\xa4\xb8\xa4\xe1\n", ENCODING_EUC_JP, 2},  // はじめ
+        {"T=\xc2\xce\xb8\xb3\xfe\xa1\n", ENCODING_EUC_JP, 2},  // 体験, 0xFE
+        {"T=\xa5\xf4\xa5\xa7\xc2\xce", ENCODING_EUC_JP, 2},    // ヴェ体
+        {"T=\xbd\xc0\xb0\xc4", ENCODING_SHIFT_JIS, 0},         // ｽﾀｰﾄ
+        {"T=\xc3\xbd\xc4\xa4\xb9\xde", ENCODING_SHIFT_JIS, 0}, // ﾃｽﾄ､ｹﾞ: one kana row
+        {"T=\x95\x5c\x8e\xa6\x83\x5c", ENCODING_SHIFT_JIS, 0}, // 表示ソ: 0x5C
+        {"T=\xb1\xb2\xb3", ENCODING_SHIFT_JIS, 0},             // ｱｲｳ: odd, no EUC-JP
+        // ISO-2022-JP: an escape to a Japanese set, and nothing from 0x80 up
+        {"T=\x1b$B$O$8\x1b(B\n", ENCODING_ISO2022JP, 2},
+        {"T=\x1b(I1\x1b(B", ENCODING_ISO2022JP, 2}, // half-width kana
+        {"T=\x1b[1mx", ENCODING_SHIFT_JIS, 0},      // a terminal's escape is none
+        {"T=\x1b$B\x82\xa0", ENCODING_SHIFT_JIS, 0},
+        // UTF-7: a "+" run that decodes exactly into Japanese text
+        {"T=+MPQwpzDrML8wzU9TmhNySA x+-y\r\n", ENCODING_UTF7, 2}, // ヴェルタネ体験版
+        {"T=+MEIwRDBG-", ENCODING_UTF7, 2},                       // あいう
+        {"EXE=C++Game.exe\r\nA=1+2-3", ENCODING_SHIFT_JIS, 0},
+        {"T=+AOk-", ENCODING_SHIFT_JIS, 0},       // é alone: nothing Japanese
+        {"T=+MEIwRDBGx-", ENCODING_SHIFT_JIS, 0}, // bits left over
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);

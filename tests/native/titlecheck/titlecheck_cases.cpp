@@ -261,6 +261,20 @@ const std::vector<FolderCase> kCases = {
          {"Start.bmp", 0, FINDING_WARNING, "bmp-not-drawn",
           "it is a PNG file, not a Windows bitmap", nullptr},
      }},
+    {"picture-negative",
+     nullptr,
+     1,
+     {
+         {"Start.bmp", 0, FINDING_WARNING, "bmp-palette",
+          "Start.bmp has 1 bit per pixel and the usual palette (entry 0 #000000, entry 1 "
+          "#FFFFFF): Start draws a clear bit #FFFFFF and a set bit #000000 whatever the palette "
+          "says, so the player sees it as a negative: black where other programs show white and "
+          "white where they show black; invert its bits so that each black pixel is a set bit "
+          "(with entry 0 #FFFFFF and entry 1 #000000 "
+          "it then looks the same everywhere), or save it with 4 or more bits",
+          nullptr},
+     }},
+    {"picture-1bit", nullptr, 0, {}},
     // A record stops the reading before the !GAME line: no block is involved.
     {"clean",
      "scripts/wrong_reason.dat",
@@ -309,12 +323,215 @@ const std::vector<FolderCase> kCases = {
      "scripts/lone_cr.dat",
      2,
      {
+         {"lone_cr.dat", 3, FINDING_WARNING, "script-lone-cr",
+          "lexmend keeps it and the text after it, \"Load = B\", in the replacement of \"New\", "
+          "which it reads as \"A\rLoad = B\". Only a line feed ends a line for lexmend, so it "
+          "counts this as line 3; editors that also end a line at a lone carriage return show the "
+          "text after it as line 4",
+          nullptr},
          {"lone_cr.dat", 3, FINDING_ERROR, "script-overwrite",
           "the replacement \"A\rLoad = B\" is 10 bytes, the text it replaces \"New\" 3 bytes: "
           "lexmend writes it whole with its terminating zero and overwrites 7 bytes of the game's "
           "memory after the text; a carriage return without a line feed (byte 2 of the "
           "replacement)",
           nullptr},
+     }},
+    // A lone CR wherever it stands: what lexmend reads, and the line editors show.
+    {"clean",
+     "scripts/lone_cr_value.dat",
+     1,
+     {
+         {"lone_cr_value.dat", 3, FINDING_WARNING, "script-lone-cr",
+          u8"lexmend keeps it and the text after it, \"X = Y\", in the replacement of "
+          u8"\"はじめから\", which it reads as \"Go\rX = Y\"",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/lone_cr_mode.dat",
+     2,
+     {
+         {"lone_cr_mode.dat", 4, FINDING_WARNING, "script-lone-cr",
+          "it ends \"!END\" for lexmend, which reads it alone, with no \"=\" after it, and never "
+          "reads the text after it, \"!SJIS = Options\". Only a line feed ends a line for "
+          "lexmend, so it counts this as line 4; editors that also end a line at a lone carriage "
+          "return show the text after it as line 5 and every later line 1 further down",
+          nullptr},
+         {"lone_cr_mode.dat", 5, FINDING_ERROR, "script-outside-block",
+          "a record outside any block", "Error: data outside block in lexmend.dat."},
+         {"lone_cr_mode.dat", 6, FINDING_WARNING, "script-never-applied",
+          "stopped reading at line 5", nullptr},
+     }},
+    {"clean",
+     "scripts/lone_cr_element.dat",
+     2,
+     {
+         {"lone_cr_element.dat", 2, FINDING_WARNING, "script-lone-cr",
+          "lexmend keeps it and the text after it, \"New = Neu\", in the element text of "
+          "\"!SJIS\", which it reads as \"Menu\rNew = Neu\"",
+          nullptr},
+         {"lone_cr_element.dat", 4, FINDING_WARNING, "script-lone-cr",
+          "lexmend takes it for a blank, so the \"#\" after it starts no comment and the line is "
+          "read as a record with the key \"#\"",
+          nullptr},
+         {"lone_cr_element.dat", 4, FINDING_ERROR, "script-outside-block",
+          "a record outside any block", "Error: data outside block in lexmend.dat."},
+         {"lone_cr_element.dat", 4, FINDING_WARNING, "script-no-value",
+          "writes an empty text over \"#\"", nullptr},
+     }},
+    {"clean",
+     "scripts/lone_cr_places.dat",
+     1,
+     {
+         {"lone_cr_places.dat", 1, FINDING_WARNING, "script-lone-cr",
+          "the line is a comment for lexmend (it begins with \"#\"), so the text after it, \"New "
+          "= Neu\", is part of the comment and never read",
+          nullptr},
+         {"lone_cr_places.dat", 2, FINDING_WARNING, "script-lone-cr",
+          "lexmend keeps it in the game name of \"!GAME\", which it reads as \"Veltane\r\". Only "
+          "a line feed ends a line for lexmend, so it counts this as line 2; editors that also end "
+          "a line at a lone carriage return show what follows as line 4 and every later line 2 "
+          "further down",
+          nullptr},
+         {"lone_cr_places.dat", 4, FINDING_WARNING, "script-lone-cr",
+          "it ends \"Load\" for lexmend, which reads it alone, with no \"=\" after it, and never "
+          "reads the text after it, \"Save = Neu\". Only a line feed ends a line for lexmend, so "
+          "it counts this as line 4; editors that also end a line at a lone carriage return show "
+          "the text after it as line 7",
+          nullptr},
+         {"lone_cr_places.dat", 4, FINDING_WARNING, "script-no-value",
+          "writes an empty text over \"Load\"", nullptr},
+         {"lone_cr_places.dat", 7, FINDING_WARNING, "script-lone-cr",
+          "lexmend keeps it in the replacement of \"Load\", which it reads as \"B\r\"; the file "
+          "ends in it. Only a line feed ends a line for lexmend, so it counts this as line 7; "
+          "editors that also end a line at a lone carriage return show what follows as line 11; "
+          "save the file",
+          nullptr},
+         {"lone_cr_places.dat", 7, FINDING_WARNING, "script-value-blank",
+          "the replacement ends in 1 blank(s)", nullptr},
+     }},
+    // Other encodings a Japanese editor saves in, each named with its first
+    // sign and its conversion; Shift-JIS that resembles them is no finding.
+    {"encoding-euc",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 2, FINDING_ERROR, "ini-encoding",
+          "Start.ini is saved in EUC-JP (its first two-byte character at line 2, column 12): "
+          "Start reads it as Shift-JIS, so its Japanese text turns into garbage and its names may "
+          "not be found; save it in Shift-JIS (iconv -f EUC-JP-MS -t CP932",
+          nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds the half-width katakana",
+          u8"ショートカット名 ： ･"},
+     }},
+    {"encoding-euc-ascii",
+     nullptr,
+     0,
+     {
+         {"Start.ini", 1, FINDING_NOTE, "ini-encoding-ascii",
+          "Start.ini is saved in EUC-JP (its first two-byte character at line 1, column 3): Start "
+          "reads it as Shift-JIS, but every value it reads is plain ASCII and reads the same",
+          nullptr},
+     }},
+    {"encoding-jis",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 2, FINDING_ERROR, "ini-encoding",
+          "Start.ini is saved in ISO-2022-JP (\"JIS\") (its first escape sequence at line 2, "
+          "column 12): Start reads it as Shift-JIS, so its Japanese text turns into garbage and "
+          "its names may not be found; save it in Shift-JIS (iconv -f ISO-2022-JP-3 -t CP932",
+          nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds the control byte 0x1B",
+          u8"ショートカット名 ： \x1B$B"},
+     }},
+    {"encoding-utf7",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 2, FINDING_ERROR, "ini-encoding",
+          "Start.ini is saved in UTF-7 (its first \"+\" run at line 2, column 12): Start reads "
+          "it as Shift-JIS, so its Japanese text turns into garbage",
+          nullptr},
+         {"Start.ini", 3, FINDING_WARNING, "ini-shortcut-rule", "holds \"+\" at byte 1",
+          "+MPQwpzDrML8wzU9TmhNySA"},
+     }},
+    {"encoding-utf32",
+     nullptr,
+     2,
+     {
+         {"Start.ini", 1, FINDING_ERROR, "ini-encoding",
+          "saved in UTF-32 (little-endian) with a byte-order mark (the mark at line 1, column 1): "
+          "Start reads it as Shift-JIS",
+          nullptr},
+         {"Start.ini", 0, FINDING_ERROR, "ini-no-section", "section [VeltaneStart Initial] not",
+          nullptr},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "TITLE_NAME is empty", "TITLE_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "EXE_NAME is empty", "EXE_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "MANUAL_NAME is empty", "MANUAL_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "SHORTCUT_NAME is empty",
+          "SHORTCUT_NAME"},
+         {"Start.ini", 0, FINDING_ERROR, "ini-key-empty", "ICON_NAME is empty", "ICON_NAME"},
+     }},
+    {"encoding-sjis", nullptr, 0, {}},
+    {"clean", "scripts/sjis_kana.dat", 0, {}},
+    {"clean",
+     "scripts/euc.dat",
+     2,
+     {
+         {"euc.dat", 2, FINDING_ERROR, "script-encoding",
+          "euc.dat is saved in EUC-JP (its first two-byte character at line 2, column 9): lexmend "
+          "compares its bytes with the game's Shift-JIS texts as they are, so none of its texts "
+          "can match; save it in Shift-JIS (iconv -f EUC-JP-MS -t CP932",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/jis.dat",
+     2,
+     {
+         {"jis.dat", 2, FINDING_ERROR, "script-encoding",
+          "jis.dat is saved in ISO-2022-JP (\"JIS\") (its first escape sequence at line 2, column "
+          "9): lexmend compares its bytes with the game's Shift-JIS texts as they are, so none of "
+          "its texts can match; save it in Shift-JIS (iconv -f ISO-2022-JP-3 -t CP932",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/utf32.dat",
+     2,
+     {
+         {"utf32.dat", 1, FINDING_ERROR, "script-encoding",
+          "saved in UTF-32 (little-endian) with a byte-order mark (the mark at line 1, column 1)",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/utf32be.dat",
+     2,
+     {
+         {"utf32be.dat", 1, FINDING_ERROR, "script-encoding",
+          "saved in UTF-32 (big-endian) without a byte-order mark (zero bytes between its "
+          "characters from line 1, column 1): lexmend compares its bytes with the game's "
+          "Shift-JIS texts as they are, so none of its texts can match; save it in Shift-JIS "
+          "(iconv -f UTF-32BE -t CP932",
+          nullptr},
+     }},
+    {"clean",
+     "scripts/utf7.dat",
+     2,
+     {
+         {"utf7.dat", 2, FINDING_ERROR, "script-encoding",
+          "utf7.dat is saved in UTF-7 (its first \"+\" run at line 2, column 9): lexmend compares "
+          "its bytes with the game's Shift-JIS texts as they are, so none of its texts can match; "
+          "save it in Shift-JIS (iconv -f UTF-7 -t CP932",
+          nullptr},
+     }},
+    // A code without a character is U+FFFD in both builds.
+    {"clean",
+     "scripts/unassigned.dat",
+     2,
+     {
+         {"unassigned.dat", 3, FINDING_WARNING, "script-not-sjis", "byte 0xFF at column 14",
+          nullptr},
+         {"unassigned.dat", 3, FINDING_ERROR, "script-overwrite",
+          u8"the replacement \"A\uFFFDB\uFFFDC\uFFFD\" is 8 bytes", nullptr},
      }},
     {"clean",
      "scripts/open_block.dat",

@@ -193,7 +193,11 @@ TEST(TitlecheckProgram, CommandLineAsPeopleExpectIt) {
         {"--verbose=yes /tmp", 3, "unknown option: --verbose=yes"},
         {"/tmp --script", 3, "needs a value: --script"},
         {"--ignore ini-key-empty,no-such-rule /tmp", 3, "no rule named: no-such-rule"},
-        {"--script /nonexistent.dat /tmp", 3, "not a file: /nonexistent.dat"},
+        // A script given that cannot be read is a finding, and the folder is checked.
+        {"--script /nonexistent.dat '" + kRoot + "/clean'", 2,
+         "/nonexistent.dat:1:1: error: there is no script of this name: nothing of it is checked "
+         "[script-unreadable]\n1 finding: 1 error"},
+        {"--script /tmp '" + kRoot + "/clean'", 2, "tmp is a folder, not a file"},
         {"/tmp /usr", 3, "one install folder only; also given: /usr"},
         {"--version", 0, "titlecheck " VS_VERSION_TEXT "\n"},
         {"--help", 0, "Exit code: 0 nothing found"},

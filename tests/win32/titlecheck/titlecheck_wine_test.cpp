@@ -112,6 +112,14 @@ TEST(TitlecheckProgram, ExitCodesAndOutput) {
     EXPECT_EQ(unknown.exit_code, 3u);
     EXPECT_NE(unknown.out.find("unknown option: --bogus"), std::string::npos) << unknown.out;
     EXPECT_EQ(run_program("\"" + kRoot + "\\none\"").exit_code, 3u);
+    // A script given that cannot be read is a finding, and the folder is checked.
+    const ProgramRun no_script =
+        run_program("--script \"" + kRoot + "\\none.dat\" \"" + kRoot + "\\clean\"");
+    EXPECT_EQ(no_script.exit_code, 2u);
+    EXPECT_NE(no_script.out.find("none.dat:1:1: error: there is no script of this name: nothing "
+                                 "of it is checked [script-unreadable]\n1 finding: 1 error\n"),
+              std::string::npos)
+        << no_script.out;
 }
 
 namespace {

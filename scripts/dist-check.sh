@@ -33,7 +33,10 @@ if [ "$run" = 0 ]; then
   exit 0
 fi
 LC_ALL=C.UTF-8 cmake --build build/win32 --target e2e_bundle_tests >/dev/null
-test_run=(env VS_BUNDLE_DIR="Z:$(printf %s "$bundle" | tr / '\\')"
+# Through a pipe: on the guest's terminal Wine's console would draw the output
+# with escape codes.
+test_run=(bash -c '"$@" 2>&1 | cat; exit "${PIPESTATUS[0]}"' run
+          env VS_BUNDLE_DIR="Z:$(printf %s "$bundle" | tr / '\\')"
           scripts/wine-run.sh build/win32/tests/e2e_bundle_tests.exe --gtest_color=no)
 if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i686 ]; then
   "${test_run[@]}"

@@ -13,6 +13,15 @@ const char kCommandLineUsage[] =
     "                         else from the game's own folder\n"
     "  --pid N                with --live: the game is process N, not the first\n"
     "                         running Veltane.exe, Tessaly.exe or Quenby.exe\n"
+    "  --find TEXT            (live) every place of TEXT in the game's memory and the\n"
+    "                         one lexmend's walk takes; repeatable\n"
+    "  --texts                (live) the texts of the region lexmend takes for each\n"
+    "                         block of the script, with offset and room\n"
+    "  --element TEXT         with --texts or --draft: this element instead of the\n"
+    "                         script's blocks; repeatable\n"
+    "  --ascii                with --texts or --draft: texts of ASCII alone too\n"
+    "  --draft FILE           (live) write a first lexmend.dat from those texts;\n"
+    "                         --force writes over an existing FILE\n"
     "  --script FILE          check FILE as the patch script instead of lexmend.dat\n"
     "  --format text|json|sarif\n"
     "                         findings as lines for people (the default), JSON lines,\n"
@@ -34,6 +43,10 @@ const char kNoFolder[] = "no install folder given";
 const char kBadPid[] = "--pid takes a process id, not: ";
 const char kPidAlone[] = "--pid goes with --live";
 const char kOneFolder[] = "one install folder only; also given: ";
+const char kOneList[] = "one of --find, --texts and --draft at a time";
+const char kNeedsList[] = " goes with --texts or --draft";
+const char kForceAlone[] = "--force goes with --draft";
+const char kEmptyText[] = " needs a value, not an empty one";
 
 void ignore_rules(CommandLine *c, const std::string &list) {
     size_t at = 0;
@@ -92,8 +105,9 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const bool inline_value = equals != std::string::npos;
-        const bool takes_value =
-            name == "--script" || name == "--format" || name == "--ignore" || name == "--pid";
+        const bool takes_value = name == "--script" || name == "--format" || name == "--ignore" ||
+                                 name == "--pid" || name == "--find" || name == "--element" ||
+                                 name == "--draft";
         if (takes_value) {
             std::string value;
             if (inline_value) {
@@ -104,7 +118,16 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
                 c.error = kNeedsValue + name;
                 break;
             }
-            if (name == "--script")
+            if (name == "--find" || name == "--element") {
+                const LiveArgument text{value, i, inline_value ? equals + 1 : 0};
+                (name == "--find" ? c.finds : c.elements).push_back(text);
+                if (value.empty())
+                    c.error = name + kEmptyText;
+            } else if (name == "--draft") {
+                c.draft = value;
+                if (value.empty())
+                    c.error = name + kEmptyText;
+            } else if (name == "--script")
                 c.check.script = value;
             else if (name == "--format")
                 set_format(&c, value);
@@ -118,6 +141,12 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
             c.version = true;
         } else if (!inline_value && arg == "--live") {
             c.live = true;
+        } else if (!inline_value && arg == "--texts") {
+            c.texts = true;
+        } else if (!inline_value && arg == "--ascii") {
+            c.ascii = true;
+        } else if (!inline_value && arg == "--force") {
+            c.force = true;
         } else if (!inline_value && arg == "--verbose") {
             c.verbose = true;
         } else if (!inline_value && (arg == "--no-color" || arg == "--no-colour")) {
@@ -128,7 +157,19 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
     }
     if (!c.error.empty() || c.help || c.version)
         return c;
-    if (c.pid && !c.live)
+    c.argc = argc;
+    const int lists = !c.finds.empty() + c.texts + !c.draft.empty();
+    if (lists)
+        c.live = true;
+    if (lists > 1)
+        c.error = kOneList;
+    else if (!c.elements.empty() && !c.texts && c.draft.empty())
+        c.error = std::string("--element") + kNeedsList;
+    else if (c.ascii && !c.texts && c.draft.empty())
+        c.error = std::string("--ascii") + kNeedsList;
+    else if (c.force && c.draft.empty())
+        c.error = kForceAlone;
+    else if (c.pid && !c.live)
         c.error = kPidAlone;
     else if (operands.empty() && !c.live)
         c.error = kNoFolder;

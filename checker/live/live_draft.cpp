@@ -43,7 +43,7 @@ std::string live_draft_unkeyable(const std::string &text) {
 
 LiveDraftBlock live_draft_block(const std::string &element, const uint8_t *data, uint32_t size,
                                 const std::vector<LiveText> &texts) {
-    LiveDraftBlock block{"!SJIS = " + element + kNewline, 0, 0};
+    LiveDraftBlock block{kNewline + ("!SJIS = " + element) + kNewline, 0, 0};
     uint32_t position = 0; // where lexmend's search goes on from, as after each record
     for (const LiveText &t : texts) {
         const std::string text(reinterpret_cast<const char *>(data) + t.offset, t.length);

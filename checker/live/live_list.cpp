@@ -15,7 +15,10 @@
 #include "patcher/pattern.h"
 #include "patcher/script.h"
 
+#include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -32,6 +35,17 @@ std::string hex_offset(uint32_t offset) {
     return text;
 }
 
+std::string hex_bytes(const std::string &bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        char digits[4];
+        snprintf(digits, sizeof digits, out.empty() ? "%02X" : " %02X",
+                 static_cast<unsigned char>(c));
+        out += digits;
+    }
+    return out;
+}
+
 std::string shown(const std::string &sjis) {
     return "\"" + host_to_utf8(sjis) + "\"";
 }
@@ -42,6 +56,25 @@ std::string json(const std::string &sjis) {
 
 std::string plural(size_t n, const char *one, const char *many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void appendf(std::string *out, const char *format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n < 0)
+        return;
+    if (static_cast<size_t>(n) < sizeof line) {
+        out->append(line, static_cast<size_t>(n));
+        return;
+    }
+    std::string longer(static_cast<size_t>(n) + 1, '\0');
+    va_start(args, format);
+    vsnprintf(&longer[0], longer.size(), format, args);
+    va_end(args);
+    out->append(longer, 0, static_cast<size_t>(n));
 }
 
 std::string region_words(uintptr_t base, uint32_t size) {
@@ -143,7 +176,7 @@ bool list_find(GameProcess process, const std::string &text, bool as_json) {
                taken ? ("\"" + live_address(taken->base + taken->at) + "\"").c_str() : "null");
         return count > 0;
     }
-    std::string head = shown(text) + " (" + live_bytes_shown(text) + "): ";
+    std::string head = shown(text) + " (" + hex_bytes(text) + "): ";
     if (count == 0) {
         printf("%snowhere in the game's readable memory\n", head.c_str());
         return false;
@@ -294,44 +327,79 @@ const char *place_of(const Element &e, const LiveText &t) {
 
 void print_texts(const Element &e, const std::string &label, const std::map<long, uint32_t> *writes,
                  bool as_json) {
+    std::string out; // written at once: a region may hold many thousands of texts
     const std::string where = e.line ? label + ":" + std::to_string(e.line) : "--element";
+    const std::string element = json(e.text);
     if (as_json) {
-        printf("{\"element\":%s,\"line\":%s,\"region\":%s,\"size\":%u,\"element_offset\":%s,"
-               "\"texts\":%zu}\n",
-               json(e.text).c_str(), e.line ? std::to_string(e.line).c_str() : "null",
-               e.found ? ("\"" + live_address(e.base) + "\"").c_str() : "null", e.size,
-               e.found ? std::to_string(e.at).c_str() : "null", e.texts.size());
+        appendf(&out,
+                "{\"element\":%s,\"line\":%s,\"region\":%s,\"size\":%u,\"element_offset\":%s,"
+                "\"texts\":%zu}\n",
+                json(e.text).c_str(), e.line ? std::to_string(e.line).c_str() : "null",
+                e.found ? ("\"" + live_address(e.base) + "\"").c_str() : "null", e.size,
+                e.found ? std::to_string(e.at).c_str() : "null", e.texts.size());
     } else if (!e.found) {
-        printf("element %s (%s): not in the game's memory now\n", shown(e.text).c_str(),
-               where.c_str());
+        appendf(&out, "element %s (%s): not in the game's memory now\n", shown(e.text).c_str(),
+                where.c_str());
     } else {
-        printf("element %s (%s): %s, the element text at %s; %s\n", shown(e.text).c_str(),
-               where.c_str(), region_words(e.base, e.size).c_str(), hex_offset(e.at).c_str(),
-               plural(e.texts.size(), "text", "texts").c_str());
+        appendf(&out, "element %s (%s): %s, the element text at %s; %s\n", shown(e.text).c_str(),
+                where.c_str(), region_words(e.base, e.size).c_str(), hex_offset(e.at).c_str(),
+                plural(e.texts.size(), "text", "texts").c_str());
     }
+    // Every text converted at once: a line feed is in no text, so it parts them.
+    std::string joined;
+    for (const LiveText &t : e.texts)
+        joined.append(e.region, t.offset, t.length).push_back('\n');
+    const std::string utf8 = host_to_utf8(joined);
+    size_t from = 0;
     for (const LiveText &t : e.texts) {
-        const std::string text = e.region.substr(t.offset, t.length);
+        const size_t end = utf8.find('\n', from);
+        const std::string text(utf8, from,
+                               end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? utf8.size() : end + 1;
         const char *place = place_of(e, t);
         Outcome o{nullptr, 0, ""};
         if (writes)
             o = outcome(e, t, *writes);
         if (as_json) {
-            const std::string record =
-                o.does ? "{\"line\":" + std::to_string(o.line) + ",\"does\":\"" + o.does + "\"}"
-                       : std::string("null");
-            printf("{\"element\":%s,\"offset\":%u,\"address\":\"%s\",\"text\":%s,\"bytes\":%u,"
-                   "\"characters\":%u,\"room\":%u,\"place\":\"%s\",\"record\":%s}\n",
-                   json(e.text).c_str(), t.offset, live_address(e.base + t.offset).c_str(),
-                   json(text).c_str(), t.length, t.chars, t.room, place, record.c_str());
+            out += "{\"element\":" + element + ",\"offset\":" + std::to_string(t.offset) +
+                   ",\"address\":\"" + live_address(e.base + t.offset) +
+                   "\",\"text\":" + report_json_string(text) +
+                   ",\"bytes\":" + std::to_string(t.length) +
+                   ",\"characters\":" + std::to_string(t.chars) +
+                   ",\"room\":" + std::to_string(t.room) + ",\"place\":\"" + place +
+                   "\",\"record\":" +
+                   (o.does ? "{\"line\":" + std::to_string(o.line) + ",\"does\":\"" + o.does + "\"}"
+                           : std::string("null")) +
+                   "}\n";
             continue;
         }
-        const std::string side = strcmp(place, "element") == 0
-                                     ? "the element text"
-                                     : std::string(place) + " the element text";
-        printf("  %-8s %s  %s; %s%s\n", hex_offset(t.offset).c_str(), shown(text).c_str(),
-               live_room_words(t.room).c_str(), side.c_str(),
-               writes ? ("; " + o.words).c_str() : "");
+        // Appended piece by piece: a region may hold many thousands of texts.
+        const size_t line_start = out.size();
+        out += "  +0x";
+        char digits[16];
+        char *last = std::to_chars(digits, digits + sizeof digits, t.offset, 16).ptr;
+        for (char *c = digits; c < last; ++c)
+            *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
+        out.append(digits, last);
+        for (size_t i = out.size() - line_start - 2; i < 8; ++i)
+            out += ' ';
+        out += " \"";
+        out += text;
+        out += "\"  ";
+        live_room_words_append(&out, t.room);
+        out += "; ";
+        if (strcmp(place, "element") != 0) {
+            out += place;
+            out += ' ';
+        }
+        out += "the element text";
+        if (writes) {
+            out += "; ";
+            out += o.words;
+        }
+        out += '\n';
     }
+    fputs(out.c_str(), stdout);
 }
 
 // The game's name for the draft's !GAME line: the script's, else TITLE_NAME

@@ -49,12 +49,6 @@ std::vector<RegionSpec> texts_layout() {
     };
 }
 
-std::string hex_offset(uint32_t offset) {
-    char text[16];
-    snprintf(text, sizeof text, "+0x%X", offset);
-    return text;
-}
-
 std::string address_text(uintptr_t address) {
     char text[24];
     snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
@@ -322,7 +316,8 @@ TEST_F(LiveTexts, TextsListsThePlacedTextsWithTheirRoom) {
 }
 
 // With the script's blocks: which record writes each text, which misses one
-// the search has passed, and which text no record names.
+// the search has passed, which names a text but writes at its first place,
+// and which text no record names.
 TEST_F(LiveTexts, TextsFollowTheScriptsRecords) {
     const std::string folder = robot_make_temp_dir("textsscript");
     robot_write_file(folder + "\\lexmend.dat", "!SJIS = " + kElement +
@@ -341,7 +336,7 @@ TEST_F(LiveTexts, TextsFollowTheScriptsRecords) {
     EXPECT_EQ(record["500"], "{\"line\":2,\"does\":\"written\"}");
     EXPECT_EQ(record["48"], "{\"line\":3,\"does\":\"missed\"}");
     EXPECT_EQ(record["256"], "{\"line\":4,\"does\":\"written\"}");
-    EXPECT_EQ(record["400"], "null");
+    EXPECT_EQ(record["400"], "{\"line\":4,\"does\":\"written-elsewhere\"}"); // at +0x100
     EXPECT_EQ(record["192"], "null");
     robot_remove_tree(folder);
 }

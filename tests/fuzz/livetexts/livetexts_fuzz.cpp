@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (block.text[i] != '\n')
             continue;
         // The element line holds what it was given; every other line is the draft's own.
-        check(line_start == 0 || i - line_start + 1 <= SCRIPT_LINE_SIZE - 1);
+        check(block.text.compare(line_start, 5, "!SJIS") == 0 ||
+              i - line_start + 1 <= SCRIPT_LINE_SIZE - 1);
         line_start = i + 1;
     }
     check(line_start == block.text.size());

@@ -212,7 +212,8 @@ struct Element {
     // As read:
     bool found = false;
     uintptr_t base = 0;
-    std::string region; // kept only for the script's records
+    std::string region;            // a copy, kept for the script's records
+    const uint8_t *data = nullptr; // the bytes listed: the copy, or the walk's own
     uint32_t size = 0, at = 0;
     std::vector<LiveText> texts;
 };
@@ -289,7 +290,7 @@ struct Outcome {
 };
 
 Outcome outcome(const Element &e, const LiveText &t, const std::map<long, uint32_t> &writes) {
-    const std::string text = e.region.substr(t.offset, t.length);
+    const std::string text(reinterpret_cast<const char *>(e.data) + t.offset, t.length);
     const ScriptRecord *writer = nullptr;
     const ScriptRecord *named = nullptr;
     std::string lines;
@@ -348,7 +349,7 @@ void print_texts(const Element &e, const std::string &label, const std::map<long
     // Every text converted at once: a line feed is in no text, so it parts them.
     std::string joined;
     for (const LiveText &t : e.texts)
-        joined.append(e.region, t.offset, t.length).push_back('\n');
+        joined.append(reinterpret_cast<const char *>(e.data) + t.offset, t.length).push_back('\n');
     const std::string utf8 = host_to_utf8(joined);
     size_t from = 0;
     for (const LiveText &t : e.texts) {
@@ -559,10 +560,13 @@ class Lister {
             }
             // The script's records are followed once every region is read,
             // so each region is kept; without them it is listed at once.
-            e.region.assign(reinterpret_cast<const char *>(copy.data), copy.size);
-            if (!records) {
+            if (records) {
+                e.region.assign(reinterpret_cast<const char *>(copy.data), copy.size);
+                e.data = reinterpret_cast<const uint8_t *>(e.region.data());
+            } else {
+                e.data = copy.data;
                 print_texts(e, script.label, nullptr, o_.json);
-                e.region = std::string();
+                e.data = nullptr;
             }
         }
         pattern_release();

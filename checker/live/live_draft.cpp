@@ -44,6 +44,16 @@ std::string live_draft_unkeyable(const std::string &text) {
 LiveDraftBlock live_draft_block(const std::string &element, const uint8_t *data, uint32_t size,
                                 const std::vector<LiveText> &texts) {
     LiveDraftBlock block{kNewline + ("!SJIS = " + element) + kNewline, 0, 0};
+    // "!SJIS = ", the element and the line feed in one piece of the reader's line.
+    if (element.size() + 9 > SCRIPT_LINE_SIZE - 1 ||
+        element.find_first_of(std::string("\0\n\r\x1A", 4)) != std::string::npos) {
+        // The reader would cut the line or end it early: no block can name this element.
+        block.text = std::string(kNewline) + "# an element text of " +
+                     std::to_string(element.size()) +
+                     " bytes that cannot stand on one line of the script: no block" + kNewline;
+        block.left = static_cast<uint32_t>(texts.size());
+        return block;
+    }
     uint32_t position = 0; // where lexmend's search goes on from, as after each record
     for (const LiveText &t : texts) {
         const std::string text(reinterpret_cast<const char *>(data) + t.offset, t.length);

@@ -94,9 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (size_t i = 0; i < block.text.size(); ++i) {
         if (block.text[i] != '\n')
             continue;
-        // The element line holds what it was given; every other line is the draft's own.
-        check(block.text.compare(line_start, 5, "!SJIS") == 0 ||
-              i - line_start + 1 <= SCRIPT_LINE_SIZE - 1);
+        // As the reader takes it: the carriage return before the line feed dropped.
+        const size_t length = i - line_start + 1 - (i > line_start && block.text[i - 1] == '\r');
+        check(length <= SCRIPT_LINE_SIZE - 1);
         line_start = i + 1;
     }
     check(line_start == block.text.size());

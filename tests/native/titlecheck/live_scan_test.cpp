@@ -182,3 +182,26 @@ TEST(LiveDraft, ATextMetFirstInsideAnEarlierOneIsLeftOut) {
               std::string::npos)
         << block.text;
 }
+
+// The element's own line must be read back whole, or the block names another element.
+TEST(LiveDraft, AnElementThatCannotStandOnALineGetsNoBlock) {
+    const std::string region = bytes("あい\0", 5);
+    const uint8_t *data = reinterpret_cast<const uint8_t *>(region.data());
+    const auto texts = live_scan_texts(data, 5, false);
+    struct Case {
+        std::string element;
+        bool block;
+    };
+    const Case cases[] = {
+        {std::string(230, 'a'), true}, // "!SJIS = " and 230 bytes and the line feed: 239
+        {std::string(231, 'a'), false},
+        {"a\nb", false},
+        {bytes("a\0b", 3), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element.size());
+        const LiveDraftBlock block = live_draft_block(c.element, data, 5, texts);
+        EXPECT_EQ(block.records, c.block ? 1u : 0u);
+        EXPECT_EQ(block.text.find("!SJIS") != std::string::npos, c.block) << block.text;
+    }
+}

@@ -46,6 +46,7 @@ const char kOneFolder[] = "one install folder only; also given: ";
 const char kOneList[] = "one of --find, --texts and --draft at a time";
 const char kNeedsList[] = " goes with --texts or --draft";
 const char kForceAlone[] = "--force goes with --draft";
+const char kListSarif[] = "--format sarif goes with findings, not with --find, --texts or --draft";
 const char kEmptyText[] = " needs a value, not an empty one";
 
 void ignore_rules(CommandLine *c, const std::string &list) {
@@ -163,6 +164,8 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
         c.live = true;
     if (lists > 1)
         c.error = kOneList;
+    else if (lists && c.format == FORMAT_SARIF)
+        c.error = kListSarif;
     else if (!c.elements.empty() && !c.texts && c.draft.empty())
         c.error = std::string("--element") + kNeedsList;
     else if (c.ascii && !c.texts && c.draft.empty())

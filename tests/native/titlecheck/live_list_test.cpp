@@ -59,6 +59,8 @@ TEST(LiveListCommandLine, Refused) {
         {{"--texts", "--element", ""}, "--element needs a value, not an empty one"},
         {{"--draft="}, "--draft needs a value, not an empty one"},
         {{"--find"}, "needs a value: --find"},
+        {{"--texts", "--format", "sarif"},
+         "--format sarif goes with findings, not with --find, --texts or --draft"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.error);

@@ -4,14 +4,15 @@
 #include "checker/checks/settings_check.h"
 #include "checker/host/host.h"
 #include "checker/live/live_draft.h"
+#include "checker/live/live_find.h"
 #include "checker/live/live_host.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_scan.h"
 #include "checker/live/live_texts.h"
+#include "checker/live/live_words.h"
 #include "checker/output/report.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_recorder.h"
-#include "patcher/game.h"
 #include "patcher/pattern.h"
 #include "patcher/script.h"
 
@@ -26,37 +27,6 @@
 namespace {
 
 const char kScriptName[] = "lexmend.dat";
-// --find keeps this many places of one text; beyond them it counts.
-constexpr size_t kPlaceLimit = 100000;
-
-std::string hex_offset(uint32_t offset) {
-    char text[16];
-    snprintf(text, sizeof text, "+0x%X", offset);
-    return text;
-}
-
-std::string hex_bytes(const std::string &bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        char digits[4];
-        snprintf(digits, sizeof digits, out.empty() ? "%02X" : " %02X",
-                 static_cast<unsigned char>(c));
-        out += digits;
-    }
-    return out;
-}
-
-std::string shown(const std::string &sjis) {
-    return "\"" + host_to_utf8(sjis) + "\"";
-}
-
-std::string json(const std::string &sjis) {
-    return report_json_string(host_to_utf8(sjis));
-}
-
-std::string plural(size_t n, const char *one, const char *many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 void appendf(std::string *out, const char *format, ...) {
     char line[1024];
@@ -77,10 +47,6 @@ void appendf(std::string *out, const char *format, ...) {
     out->append(longer, 0, static_cast<size_t>(n));
 }
 
-std::string region_words(uintptr_t base, uint32_t size) {
-    return "the region at " + live_address(base) + " (" + plural(size, "byte", "bytes") + ")";
-}
-
 // Says on standard error what is being read once a run takes longer than a second.
 class Progress {
   public:
@@ -94,107 +60,6 @@ class Progress {
   private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
-
-// ---- --find: every place of a text, and what lexmend's walk makes of it
-
-enum Verdict { TAKEN, QUOTED_FIRST, WITH_QUOTED_REGION, AFTER_TAKEN, BEYOND_TAKEN };
-
-struct VerdictInfo {
-    const char *id;
-    const char *why;
-};
-
-const VerdictInfo kVerdicts[] = {
-    {"taken", "taken: lexmend's walk takes this region, and this is its element text"},
-    {"passed-over-quoted",
-     "passed over: it follows a double quote and is the first place in its region, so the walk "
-     "gives the whole region up"},
-    {"passed-over-region", "passed over with its region, whose first place follows a double quote"},
-    {"after-taken", "in the region taken, after its element text"},
-    {"beyond-taken", "beyond the region taken: the walk has stopped before it"},
-};
-
-struct Place {
-    uintptr_t base;
-    uint32_t size;
-    const char *protection;
-    uint32_t at;
-    bool quoted;
-    bool partial; // the region was read in part
-    Verdict verdict;
-};
-
-struct FindWalk {
-    std::vector<Place> places;
-    size_t more = 0; // places beyond kPlaceLimit
-    bool taken = false;
-};
-
-void find_watch(void *context, const LiveRegion &r) {
-    FindWalk *walk = static_cast<FindWalk *>(context);
-    bool first = true;
-    Verdict rest = BEYOND_TAKEN; // of the places after the region's first
-    for (int32_t at = pattern_find(r.data, r.size, 0); at >= 0;
-         at = pattern_find(r.data, r.size, static_cast<uint32_t>(at) + 1)) {
-        const uint32_t a = static_cast<uint32_t>(at);
-        Verdict verdict = rest;
-        // Before the region taken, the first place decides by lexmend's own rule.
-        if (first && !walk->taken) {
-            walk->taken = game_region_accepts(r.data, r.size);
-            verdict = walk->taken ? TAKEN : QUOTED_FIRST;
-            rest = walk->taken ? AFTER_TAKEN : WITH_QUOTED_REGION;
-        }
-        first = false;
-        if (walk->places.size() < kPlaceLimit)
-            walk->places.push_back(Place{r.base, r.size, r.protection, a,
-                                         a > 0 && r.data[a - 1] == '"', r.got < r.size, verdict});
-        else
-            ++walk->more;
-    }
-}
-
-bool list_find(GameProcess process, const std::string &text, bool as_json) {
-    pattern_set(text.data(), static_cast<uint32_t>(text.size()));
-    FindWalk walk;
-    live_host_walk_all(process, find_watch, &walk);
-    pattern_release();
-    const size_t count = walk.places.size() + walk.more;
-    const Place *taken = nullptr;
-    for (const Place &p : walk.places)
-        if (p.verdict == TAKEN)
-            taken = &p;
-    if (as_json) {
-        for (const Place &p : walk.places)
-            printf("{\"find\":%s,\"address\":\"%s\",\"region\":\"%s\",\"size\":%u,"
-                   "\"protection\":\"%s\",\"offset\":%u,\"quoted\":%s,\"partial\":%s,"
-                   "\"walk\":\"%s\",\"why\":%s}\n",
-                   json(text).c_str(), live_address(p.base + p.at).c_str(),
-                   live_address(p.base).c_str(), p.size, p.protection, p.at,
-                   p.quoted ? "true" : "false", p.partial ? "true" : "false",
-                   kVerdicts[p.verdict].id, report_json_string(kVerdicts[p.verdict].why).c_str());
-        printf("{\"find\":%s,\"places\":%zu,\"taken\":%s}\n", json(text).c_str(), count,
-               taken ? ("\"" + live_address(taken->base + taken->at) + "\"").c_str() : "null");
-        return count > 0;
-    }
-    std::string head = shown(text) + " (" + hex_bytes(text) + "): ";
-    if (count == 0) {
-        printf("%snowhere in the game's readable memory\n", head.c_str());
-        return false;
-    }
-    head += plural(count, "place", "places") + " in the game's readable memory; ";
-    head += taken ? "lexmend's walk takes the one at " + live_address(taken->base + taken->at)
-                  : std::string("lexmend's walk takes none of them: a !SJIS block of this text "
-                                "shows an error box");
-    printf("%s\n", head.c_str());
-    for (const Place &p : walk.places)
-        printf("  %s  %s in %s, %s%s%s: %s\n", live_address(p.base + p.at).c_str(),
-               hex_offset(p.at).c_str(), region_words(p.base, p.size).c_str(), p.protection,
-               p.quoted ? ", behind a double quote" : "", p.partial ? ", read in part" : "",
-               kVerdicts[p.verdict].why);
-    if (walk.more)
-        printf("  and %s more, not shown\n", plural(walk.more, "place", "places").c_str());
-    return true;
-}
 
 // ---- --texts and --draft: the texts of each element's region
 
@@ -314,7 +179,7 @@ Outcome outcome(const Element &e, const LiveText &t, const std::map<long, uint32
     if (w != writes.end())
         return {"written-elsewhere", named->line,
                 "named on line " + std::to_string(named->line) + ", which writes at " +
-                    hex_offset(w->second) + " instead"};
+                    live_offset_words(w->second) + " instead"};
     return {"missed", named->line,
             "named on line " + std::to_string(named->line) +
                 ", which misses it: the search has passed it"};
@@ -330,21 +195,22 @@ void print_texts(const Element &e, const std::string &label, const std::map<long
                  bool as_json) {
     std::string out; // written at once: a region may hold many thousands of texts
     const std::string where = e.line ? label + ":" + std::to_string(e.line) : "--element";
-    const std::string element = json(e.text);
+    const std::string element = live_json_text(e.text);
     if (as_json) {
         appendf(&out,
                 "{\"element\":%s,\"line\":%s,\"region\":%s,\"size\":%u,\"element_offset\":%s,"
                 "\"texts\":%zu}\n",
-                json(e.text).c_str(), e.line ? std::to_string(e.line).c_str() : "null",
+                live_json_text(e.text).c_str(), e.line ? std::to_string(e.line).c_str() : "null",
                 e.found ? ("\"" + live_address(e.base) + "\"").c_str() : "null", e.size,
                 e.found ? std::to_string(e.at).c_str() : "null", e.texts.size());
     } else if (!e.found) {
-        appendf(&out, "element %s (%s): not in the game's memory now\n", shown(e.text).c_str(),
-                where.c_str());
+        appendf(&out, "element %s (%s): not in the game's memory now\n",
+                live_quoted(e.text).c_str(), where.c_str());
     } else {
-        appendf(&out, "element %s (%s): %s, the element text at %s; %s\n", shown(e.text).c_str(),
-                where.c_str(), region_words(e.base, e.size).c_str(), hex_offset(e.at).c_str(),
-                plural(e.texts.size(), "text", "texts").c_str());
+        appendf(&out, "element %s (%s): %s, the element text at %s; %s\n",
+                live_quoted(e.text).c_str(), where.c_str(),
+                live_region_words(e.base, e.size).c_str(), live_offset_words(e.at).c_str(),
+                live_plural(e.texts.size(), "text", "texts").c_str());
     }
     // Every text converted at once: a line feed is in no text, so it parts them.
     std::string joined;
@@ -488,9 +354,9 @@ class Lister {
     int list_finds(const std::vector<std::string> &finds) {
         int code = 0;
         for (size_t i = 0; i < finds.size(); ++i) {
-            progress_.say(shown(finds[i]) + " (" + std::to_string(i + 1) + " of " +
+            progress_.say(live_quoted(finds[i]) + " (" + std::to_string(i + 1) + " of " +
                           std::to_string(finds.size()) + ")");
-            if (!list_find(process_, finds[i], o_.json))
+            if (!live_find_print(process_, finds[i], o_.json))
                 code = 1;
             if (ended())
                 return fail();
@@ -528,8 +394,8 @@ class Lister {
         int code = 0;
         for (size_t i = 0; i < elements.size(); ++i) {
             Element &e = elements[i];
-            progress_.say("the element " + shown(e.text) + " (" + std::to_string(i + 1) + " of " +
-                          std::to_string(elements.size()) + ")");
+            progress_.say("the element " + live_quoted(e.text) + " (" + std::to_string(i + 1) +
+                          " of " + std::to_string(elements.size()) + ")");
             pattern_set(e.text.data(), static_cast<uint32_t>(e.text.size()));
             ElementCopy copy{};
             e.found = live_host_walk(process_, &copy);
@@ -585,9 +451,9 @@ class Lister {
                        report_json_string(host_path_utf8(o_.draft)).c_str(), drafted, keyed, left);
             else
                 printf("wrote %s: %s, %s, %s left as comments\n", host_path_utf8(o_.draft).c_str(),
-                       plural(drafted, "block", "blocks").c_str(),
-                       plural(keyed, "record", "records").c_str(),
-                       plural(left, "text", "texts").c_str());
+                       live_plural(drafted, "block", "blocks").c_str(),
+                       live_plural(keyed, "record", "records").c_str(),
+                       live_plural(left, "text", "texts").c_str());
         }
         return code;
     }

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr DWORD kHold = 240000; // the held game outlives every run of the suite
+// The held game outlives every run of the suite (scaled for a slower machine).
+constexpr DWORD kHold = 240000;
 constexpr DWORD kRunLimit = 60000;
 
 const std::string kElement = "メインメニュー";
@@ -158,7 +159,8 @@ class LiveTexts : public ::testing::Test {
         ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
         copies_ = new GameCopies;
         game_ = new HeldGame;
-        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), kHold));
+        ASSERT_TRUE(
+            game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), robot_limit(kHold)));
         pid_ = L" --pid " + std::to_wstring(game_->process.pid);
     }
     static void TearDownTestSuite() {

@@ -31,7 +31,9 @@ const char kCommandLineUsage[] =
     "  --verbose              also say how each file is read when all is well\n"
     "  --version, --help\n"
     "Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read\n"
-    "or the command line is wrong (with --live: or the game cannot be found or read).\n";
+    "or the command line is wrong (with --live: or the game cannot be found or read).\n"
+    "--find, --texts, --draft: 0 listed, 1 a text or element is nowhere in the game,\n"
+    "3 as with --live, or a text Shift-JIS cannot hold, or a draft not written.\n";
 
 namespace {
 

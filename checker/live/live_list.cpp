@@ -314,7 +314,6 @@ class Lister {
             error_ = LIVE_CANNOT_OPEN_TEXT + std::to_string(game_.pid) + " (" + game_.exe + ")";
             return fail();
         }
-        folder_ = o_.live.folder.empty() ? live_host_folder(process_) : o_.live.folder;
         int code = 0;
         if (!finds.empty())
             code = list_finds(finds);
@@ -325,6 +324,15 @@ class Lister {
     }
 
   private:
+    // The game's folder, asked of the system once, when needed.
+    const std::string &folder() {
+        if (!folder_known_) {
+            folder_ = o_.live.folder.empty() ? live_host_folder(process_) : o_.live.folder;
+            folder_known_ = true;
+        }
+        return folder_;
+    }
+
     int fail() {
         fprintf(stderr, "titlecheck: %s\n", error_.c_str());
         return 3;
@@ -365,12 +373,15 @@ class Lister {
     }
 
     int list_elements(const std::vector<std::string> &given) {
+        // The script names the blocks when no element is given, and the game
+        // in a draft; --texts --element needs neither.
         Script script;
         std::string path = o_.live.script;
-        if (path.empty() && !folder_.empty())
-            path = host_join(folder_, kScriptName);
+        const bool wanted = given.empty() || !o_.draft.empty();
+        if (wanted && path.empty() && !folder().empty())
+            path = host_join(folder(), kScriptName);
         const bool has_script =
-            !path.empty() && host_probe(path) == HOST_FILE && read_script(path, &script);
+            wanted && !path.empty() && host_probe(path) == HOST_FILE && read_script(path, &script);
         std::vector<Element> elements;
         if (!given.empty()) {
             for (const std::string &text : given) {
@@ -389,7 +400,7 @@ class Lister {
         const bool records = given.empty() && o_.draft.empty();
         std::string draft;
         if (!o_.draft.empty())
-            draft = live_draft_head(game_name(script, folder_, game_));
+            draft = live_draft_head(game_name(script, folder(), game_));
         uint32_t drafted = 0, keyed = 0, left = 0;
         int code = 0;
         for (size_t i = 0; i < elements.size(); ++i) {
@@ -462,6 +473,7 @@ class Lister {
     LiveGame game_{};
     GameProcess process_ = nullptr;
     std::string folder_, error_;
+    bool folder_known_ = false;
     Progress progress_;
 };
 

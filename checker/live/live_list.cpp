@@ -16,8 +16,6 @@
 #include "patcher/pattern.h"
 #include "patcher/script.h"
 
-#include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -217,20 +215,22 @@ void print_texts(const Element &e, const std::string &label, const std::map<long
     for (const LiveText &t : e.texts)
         joined.append(reinterpret_cast<const char *>(e.data) + t.offset, t.length).push_back('\n');
     const std::string utf8 = host_to_utf8(joined);
+    out.reserve(out.size() + utf8.size() + e.texts.size() * 112);
     size_t from = 0;
     for (const LiveText &t : e.texts) {
-        const size_t end = utf8.find('\n', from);
-        const std::string text(utf8, from,
-                               end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? utf8.size() : end + 1;
+        size_t end = utf8.find('\n', from);
+        if (end == std::string::npos)
+            end = utf8.size();
+        const size_t text_at = from, text_length = end - from;
+        from = end + 1;
         const char *place = place_of(e, t);
-        Outcome o{nullptr, 0, ""};
+        Outcome o{nullptr, 0, std::string()};
         if (writes)
             o = outcome(e, t, *writes);
         if (as_json) {
             out += "{\"element\":" + element + ",\"offset\":" + std::to_string(t.offset) +
                    ",\"address\":\"" + live_address(e.base + t.offset) +
-                   "\",\"text\":" + report_json_string(text) +
+                   "\",\"text\":" + report_json_string(utf8.substr(text_at, text_length)) +
                    ",\"bytes\":" + std::to_string(t.length) +
                    ",\"characters\":" + std::to_string(t.chars) +
                    ",\"room\":" + std::to_string(t.room) + ",\"place\":\"" + place +
@@ -243,15 +243,16 @@ void print_texts(const Element &e, const std::string &label, const std::map<long
         // Appended piece by piece: a region may hold many thousands of texts.
         const size_t line_start = out.size();
         out += "  +0x";
-        char digits[16];
-        char *last = std::to_chars(digits, digits + sizeof digits, t.offset, 16).ptr;
-        for (char *c = digits; c < last; ++c)
-            *c = static_cast<char>(toupper(static_cast<unsigned char>(*c)));
-        out.append(digits, last);
+        static const char kHex[] = "0123456789ABCDEF";
+        int shift = 28;
+        while (shift > 0 && (t.offset >> shift) == 0)
+            shift -= 4;
+        for (; shift >= 0; shift -= 4)
+            out += kHex[(t.offset >> shift) & 15];
         for (size_t i = out.size() - line_start - 2; i < 8; ++i)
             out += ' ';
         out += " \"";
-        out += text;
+        out.append(utf8, text_at, text_length);
         out += "\"  ";
         live_room_words_append(&out, t.room);
         out += "; ";

@@ -13,6 +13,15 @@ const char kCommandLineUsage[] =
     "                         else from the game's own folder\n"
     "  --pid N                with --live: the game is process N, not the first\n"
     "                         running Veltane.exe, Tessaly.exe or Quenby.exe\n"
+    "  --find TEXT            (live) every place of TEXT in the game's memory and the\n"
+    "                         one lexmend's walk takes; repeatable\n"
+    "  --texts                (live) the texts of the region lexmend takes for each\n"
+    "                         block of the script, with offset and room\n"
+    "  --element TEXT         with --texts or --draft: this element instead of the\n"
+    "                         script's blocks; repeatable\n"
+    "  --ascii                with --texts or --draft: texts of ASCII alone too\n"
+    "  --draft FILE           (live) write a first lexmend.dat from those texts;\n"
+    "                         --force writes over an existing FILE\n"
     "  --script FILE          check FILE as the patch script instead of lexmend.dat\n"
     "                         (missing or unreadable: the error script-unreadable)\n"
     "  --format text|json|sarif\n"
@@ -23,7 +32,9 @@ const char kCommandLineUsage[] =
     "  --verbose              also say how each file is read when all is well\n"
     "  --version, --help\n"
     "Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read\n"
-    "or the command line is wrong (with --live: or the game cannot be found or read).\n";
+    "or the command line is wrong (with --live: or the game cannot be found or read).\n"
+    "--find, --texts, --draft: 0 listed, 1 a text or element is nowhere in the game,\n"
+    "3 as with --live, or a text Shift-JIS cannot hold, or a draft not written.\n";
 
 namespace {
 
@@ -35,6 +46,11 @@ const char kNoFolder[] = "no install folder given";
 const char kBadPid[] = "--pid takes a process id, not: ";
 const char kPidAlone[] = "--pid goes with --live";
 const char kOneFolder[] = "one install folder only; also given: ";
+const char kOneList[] = "one of --find, --texts and --draft at a time";
+const char kNeedsList[] = " goes with --texts or --draft";
+const char kForceAlone[] = "--force goes with --draft";
+const char kListSarif[] = "--format sarif goes with findings, not with --find, --texts or --draft";
+const char kEmptyText[] = " needs a value, not an empty one";
 
 void ignore_rules(CommandLine *c, const std::string &list) {
     size_t at = 0;
@@ -93,8 +109,9 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const bool inline_value = equals != std::string::npos;
-        const bool takes_value =
-            name == "--script" || name == "--format" || name == "--ignore" || name == "--pid";
+        const bool takes_value = name == "--script" || name == "--format" || name == "--ignore" ||
+                                 name == "--pid" || name == "--find" || name == "--element" ||
+                                 name == "--draft";
         if (takes_value) {
             std::string value;
             if (inline_value) {
@@ -105,7 +122,16 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
                 c.error = kNeedsValue + name;
                 break;
             }
-            if (name == "--script")
+            if (name == "--find" || name == "--element") {
+                const LiveArgument text{value, i, inline_value ? equals + 1 : 0};
+                (name == "--find" ? c.finds : c.elements).push_back(text);
+                if (value.empty())
+                    c.error = name + kEmptyText;
+            } else if (name == "--draft") {
+                c.draft = value;
+                if (value.empty())
+                    c.error = name + kEmptyText;
+            } else if (name == "--script")
                 c.check.script = value;
             else if (name == "--format")
                 set_format(&c, value);
@@ -119,6 +145,12 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
             c.version = true;
         } else if (!inline_value && arg == "--live") {
             c.live = true;
+        } else if (!inline_value && arg == "--texts") {
+            c.texts = true;
+        } else if (!inline_value && arg == "--ascii") {
+            c.ascii = true;
+        } else if (!inline_value && arg == "--force") {
+            c.force = true;
         } else if (!inline_value && arg == "--verbose") {
             c.verbose = true;
         } else if (!inline_value && (arg == "--no-color" || arg == "--no-colour")) {
@@ -129,7 +161,21 @@ CommandLine command_line_parse(int argc, const char *const *argv) {
     }
     if (!c.error.empty() || c.help || c.version)
         return c;
-    if (c.pid && !c.live)
+    c.argc = argc;
+    const int lists = !c.finds.empty() + c.texts + !c.draft.empty();
+    if (lists)
+        c.live = true;
+    if (lists > 1)
+        c.error = kOneList;
+    else if (lists && c.format == FORMAT_SARIF)
+        c.error = kListSarif;
+    else if (!c.elements.empty() && !c.texts && c.draft.empty())
+        c.error = std::string("--element") + kNeedsList;
+    else if (c.ascii && !c.texts && c.draft.empty())
+        c.error = std::string("--ascii") + kNeedsList;
+    else if (c.force && c.draft.empty())
+        c.error = kForceAlone;
+    else if (c.pid && !c.live)
         c.error = kPidAlone;
     else if (operands.empty() && !c.live)
         c.error = kNoFolder;

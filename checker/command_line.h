@@ -1,6 +1,7 @@
 // titlecheck's command line: options in the usual forms (--opt value,
 // --opt=value, -- before an operand that starts with a dash).
 #pragma once
+#include "checker/live/live.h"
 #include "checker/titlecheck.h"
 
 #include <cstdint>
@@ -18,6 +19,14 @@ struct CommandLine {
     bool version = false;
     bool live = false; // --live: held against the running game
     uint32_t pid = 0;  // --pid: the game's process; 0 for the game found by name
+    // Lists from the running game (each implies --live).
+    std::vector<LiveArgument> finds;    // --find TEXT
+    std::vector<LiveArgument> elements; // --element TEXT, with --texts or --draft
+    bool texts = false;                 // --texts
+    bool ascii = false;                 // --ascii
+    std::string draft;                  // --draft FILE
+    bool force = false;                 // --force
+    int argc = 0;
     std::vector<bool> ignored = std::vector<bool>(RULE_COUNT, false); // indexed by Rule
     std::string error; // why the command line is refused; "" when it is not
 };

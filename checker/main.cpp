@@ -35,6 +35,11 @@ int run(const CommandLine &c) {
     if (c.live && !c.check.script.empty() && host_probe(c.check.script) != HOST_FILE)
         return usage_error(kNotAFile + c.check.script);
 
+    if (!c.finds.empty() || c.texts || !c.draft.empty())
+        return live_list(LiveListOptions{LiveOptions{c.pid, c.check.folder, c.check.script}, c.argc,
+                                         c.finds, c.elements, c.texts, c.ascii, c.draft, c.force,
+                                         c.format != FORMAT_TEXT});
+
     Findings findings;
     std::string error;
     if (c.live) {

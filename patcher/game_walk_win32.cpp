@@ -55,12 +55,18 @@ bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void
                 if (got > 0 && got < size)
                     memset(buffer + got, 0, size - got); // no bytes of an earlier region
             }
+            bool go_on = false;
             if (got > 0 && watch) {
-                GameWalkRegion seen{base, static_cast<uint32_t>(size), static_cast<uint32_t>(got),
-                                    buffer};
+                GameWalkRegion seen{base,
+                                    static_cast<uint32_t>(size),
+                                    static_cast<uint32_t>(got),
+                                    buffer,
+                                    region.Protect,
+                                    false};
                 watch(context, &seen);
+                go_on = seen.go_on;
             }
-            if (got > 0 && game_region_accepts(buffer, static_cast<uint32_t>(size))) {
+            if (got > 0 && !go_on && game_region_accepts(buffer, static_cast<uint32_t>(size))) {
                 copy->base = base;
                 copy->size = static_cast<uint32_t>(size);
                 copy->data = buffer;

@@ -11,6 +11,8 @@ struct GameWalkRegion {
     uint32_t size; // bytes in the region and in data
     uint32_t got;  // bytes the read delivered; the rest of data is zero
     uint8_t *data; // the walk's buffer: a watch may change its own copy
+    DWORD protect; // the region's protection, as VirtualQueryEx gives it
+    bool go_on;    // set by a watch that wants the walk to go on past this region
 };
 
 // Told of every region the walk has read, before the walk decides on it.

@@ -6,6 +6,8 @@
 #  - lexmend under Wine: a game holding 256 MiB starts lexmend and a plain
 #    reference scanner in turn; printed are each run's wall time and peak
 #    memory, the medians and the ratios lexmend/reference;
+#  - titlecheck --texts under Wine: a game region of 16 MiB listed, against
+#    lexmend's walk to the same region alone;
 #  - Start under Wine: time from process start to the visible panel against a
 #    minimal dialog program, and the sizes of the shipped programs.
 # VS_BENCH_REPS sets the number of runs (default 5).
@@ -30,6 +32,9 @@ tree="$(scripts/build-win32.sh | tail -n 1)"
 
 echo "== lexmend benchmark ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
+
+echo "== titlecheck --texts over a 16 MiB region against lexmend's walk alone ($tree, Wine $VS_TEST_ARCH)"
+scripts/wine-run.sh "$tree/bench/livetexts/livetexts_bench.exe" "${VS_BENCH_REPS:-5}"
 
 echo "== Start: time to the visible panel ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/start_bench.exe" "${VS_BENCH_REPS:-5}"

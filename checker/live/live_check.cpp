@@ -51,6 +51,10 @@ void drop_static_lengths(const Findings &live, Findings *findings) {
 
 } // namespace
 
+bool live_find_game(uint32_t pid, LiveGame *game, std::string *error) {
+    return find_game(pid, game, error);
+}
+
 bool live_check(const LiveOptions &options, Findings *findings, std::string *error) {
     LiveGame game{};
     if (!find_game(options.pid, &game, error))

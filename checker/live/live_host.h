@@ -47,7 +47,21 @@ struct LiveRegion {
     uint32_t size;
     uint32_t got;  // bytes the read delivered
     uint8_t *data; // the walk's own copy
+    // The region's protection, e.g. "read-write", for live_host_walk_all's watch.
+    const char *protection = "";
 };
 
 // Called by live_host_walk for each region read (checker/live/live_run.cpp).
 void live_region_read(LiveRegion *region);
+
+// lexmend's walk for the current pattern over every readable region, in
+// address order, without stopping at the one it would take: watch sees each.
+typedef void (*LiveRegionWatch)(void *context, const LiveRegion &region);
+void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *context);
+
+// A text of the command line (--find, --element) in Shift-JIS, taken on
+// Windows from the command line in Unicode. False, with the reason in
+// *error, when it holds a character that Shift-JIS lacks.
+struct LiveArgument;
+bool live_host_argument(const LiveArgument &argument, int argc, std::string *sjis,
+                        std::string *error);

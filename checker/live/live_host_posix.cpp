@@ -1,5 +1,7 @@
 #include "checker/live/live_host.h"
 
+#include "checker/live/live.h"
+
 LiveGameFound live_host_find_game(uint32_t, LiveGame *) {
     return LIVE_NEEDS_WINDOWS;
 }
@@ -22,3 +24,12 @@ bool live_host_running(GameProcess) {
 }
 
 void live_host_close(GameProcess) {}
+
+void live_host_walk_all(GameProcess, LiveRegionWatch, void *) {}
+
+// The native build reads no game: the text goes on as received, and the run
+// stops where the game is looked for.
+bool live_host_argument(const LiveArgument &argument, int, std::string *sjis, std::string *) {
+    *sjis = argument.bytes;
+    return true;
+}

@@ -51,7 +51,47 @@ void CALLBACK watch_region(void *, GameWalkRegion *region) {
     live_region_read(&seen);
 }
 
+struct WalkAll {
+    LiveRegionWatch watch;
+    void *context;
+};
+
+const char *protection_name(DWORD protect) {
+    switch (protect & 0xFF) {
+    case PAGE_READONLY:
+        return "read-only";
+    case PAGE_READWRITE:
+        return "read-write";
+    case PAGE_WRITECOPY:
+        return "write-copy";
+    case PAGE_EXECUTE:
+        return "execute";
+    case PAGE_EXECUTE_READ:
+        return "execute-read";
+    case PAGE_EXECUTE_READWRITE:
+        return "execute-read-write";
+    case PAGE_EXECUTE_WRITECOPY:
+        return "execute-write-copy";
+    default:
+        return "other";
+    }
+}
+
+void CALLBACK watch_every_region(void *context, GameWalkRegion *region) {
+    const WalkAll *all = static_cast<const WalkAll *>(context);
+    LiveRegion seen{region->base, region->size, region->got, region->data};
+    seen.protection = protection_name(region->protect);
+    all->watch(all->context, seen);
+    region->go_on = true;
+}
+
 } // namespace
+
+void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *context) {
+    WalkAll all{watch, context};
+    ElementCopy copy;
+    game_walk(process, &copy, watch_every_region, &all);
+}
 
 LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -44,6 +44,9 @@ void host_prepare_output(FILE *stream);
 // A path of this machine as UTF-8, for naming files in findings.
 std::string host_path_utf8(const std::string &path);
 
+// The folder the program runs in, as UTF-8 (relative paths start there).
+std::string host_working_folder();
+
 // When the program's console window is its own (Windows opened it for a
 // folder dropped on the program), waits for a key so that the findings do not
 // vanish with the window. Elsewhere it does nothing.

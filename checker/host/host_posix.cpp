@@ -164,6 +164,16 @@ std::string host_path_utf8(const std::string &path) {
     return path;
 }
 
+std::string host_working_folder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
 void host_hold_console() {}
 
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes) {

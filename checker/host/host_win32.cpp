@@ -123,6 +123,14 @@ std::string host_path_utf8(const std::string &path) {
     return host_to_utf8(path);
 }
 
+std::string host_working_folder() {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string folder(size, '\0');
+    const DWORD n = size ? GetCurrentDirectoryA(size, &folder[0]) : 0;
+    folder.resize(n < size ? n : 0);
+    return host_path_utf8(folder);
+}
+
 void host_hold_console() {
     // A console shared with a shell lists more than this one process; one
     // without a window (Wine in a Unix terminal) closes nothing.

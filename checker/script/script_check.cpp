@@ -5,6 +5,7 @@
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_recorder.h"
+#include "checker/text/column.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
 #include "patcher/script.h"
@@ -282,13 +283,13 @@ class ScriptCheck {
         const size_t equals = r.key.find('=');
         if (equals != std::string::npos)
             return "\"" + host_to_utf8(r.key) + "\" has no blank before \"=\" (column " +
-                   std::to_string(equals + 1) + "), so all of it is the key; write \"" +
-                   host_to_utf8(r.key.substr(0, equals)) + " = " +
-                   host_to_utf8(r.key.substr(equals + 1)) + "\"";
+                   std::to_string(column_in_sjis(r.key, equals)) +
+                   "), so all of it is the key; write \"" + host_to_utf8(r.key.substr(0, equals)) +
+                   " = " + host_to_utf8(r.key.substr(equals + 1)) + "\"";
         const size_t wide = find_sjis(r.key, "\x81\x81");
         if (wide != std::string::npos)
-            return "the full-width \"\xef\xbc\x9d\" at column " + std::to_string(wide + 1) +
-                   " is no \"=\"";
+            return "the full-width \"\xef\xbc\x9d\" at column " +
+                   std::to_string(column_in_sjis(r.key, wide)) + " is no \"=\"";
         const std::string line = raw_line(r.line);
         if (!r.has_value && line.find('\t') != std::string::npos &&
             line.find('=') == std::string::npos)

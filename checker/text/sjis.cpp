@@ -1,5 +1,7 @@
 #include "checker/text/sjis.h"
 
+#include "checker/text/column.h"
+
 #include <cstdio>
 
 bool sjis_is_lead(unsigned char b) {
@@ -36,6 +38,6 @@ size_t sjis_first_invalid(const std::string &text) {
 std::string sjis_describe_invalid(const std::string &text, size_t at) {
     char buffer[64];
     snprintf(buffer, sizeof buffer, "byte 0x%02X at column %u",
-             static_cast<unsigned char>(text[at]), static_cast<unsigned>(at + 1));
+             static_cast<unsigned char>(text[at]), static_cast<unsigned>(column_in_sjis(text, at)));
     return buffer;
 }

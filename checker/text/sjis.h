@@ -10,5 +10,5 @@ bool sjis_is_lead(unsigned char b);
 // Offset of the first byte that breaks the rule, or std::string::npos.
 size_t sjis_first_invalid(const std::string &text);
 
-// "byte 0xNN at column C" for a finding.
+// "byte 0xNN at column C" for a finding; C counts characters.
 std::string sjis_describe_invalid(const std::string &text, size_t at);

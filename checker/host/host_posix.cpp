@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,6 +118,8 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
         result = READ_NOT_A_FILE;
     else if (static_cast<uint64_t>(st.st_size) > kHostReadLimit)
         result = READ_TOO_LARGE;
+    else // grown a piece at a time, the copies would hold up to three times the file
+        bytes->reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
     while (result == READ_OK) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -177,7 +180,11 @@ std::string host_working_folder() {
 void host_hold_console() {}
 
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes) {
-    if (bytes.empty())
-        return fopen(path.c_str(), "rb");
-    return fmemopen(bytes.data(), bytes.size(), "rb");
+    FILE *file =
+        bytes.empty() ? fopen(path.c_str(), "rb") : fmemopen(bytes.data(), bytes.size(), "rb");
+    // One thread reads it a byte at a time: a lock per byte would double the
+    // time a large script takes.
+    if (file)
+        __fsetlocking(file, FSETLOCKING_BYCALLER);
+    return file;
 }

@@ -72,6 +72,8 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
         result = READ_FAILED;
     else if (static_cast<uint64_t>(size.QuadPart) > kHostReadLimit)
         result = READ_TOO_LARGE;
+    else // grown a piece at a time, the copies would hold up to three times the file
+        bytes->reserve(static_cast<size_t>(size.QuadPart));
     uint8_t buffer[65536];
     DWORD n = 0;
     while (result == READ_OK) {

@@ -49,10 +49,8 @@ size_t character_size(const std::vector<uint8_t> &bytes, size_t at, TextEncoding
         return 2;
     }
     if (encoding == ENCODING_UTF8 || encoding == ENCODING_UTF8_MARK) {
-        // The longest sequence is 4 bytes: look at no more.
-        const std::string piece(bytes.begin() + at, bytes.begin() + at + (left < 4 ? left : 4));
         uint32_t code;
-        const size_t n = utf8_sequence(piece, 0, &code);
+        const size_t n = utf8_sequence(bytes.data(), bytes.size(), at, &code);
         return n ? n : 1;
     }
     return sjis_size(bytes[at], left, left >= 2 ? bytes[at + 1] : 0);

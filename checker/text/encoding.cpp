@@ -47,11 +47,10 @@ EncodingGuess encoding_guess(const std::vector<uint8_t> &bytes) {
         return {ENCODING_UTF16LE, zero};
     if (looks_utf16(bytes, 0, &zero))
         return {ENCODING_UTF16BE, zero};
-    const std::string text(bytes.begin(), bytes.end());
     size_t first_wide = std::string::npos;
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < bytes.size();) {
         uint32_t code;
-        const size_t n = utf8_sequence(text, i, &code);
+        const size_t n = utf8_sequence(bytes.data(), bytes.size(), i, &code);
         if (n == 0)
             return {ENCODING_SHIFT_JIS, 0};
         if (n > 1 && first_wide == std::string::npos)

@@ -13,6 +13,47 @@ std::string host_shown_path(const std::string &path) {
     return path;
 }
 
+// Windows names files as text: a name given in Shift-JIS is found as such.
+HostNameForm host_name_form(const std::string &folder, const std::string &name) {
+    return host_probe(host_join(folder, name)) == HOST_MISSING ? HOST_NAME_NONE : HOST_NAME_TEXT;
+}
+
+namespace {
+
+std::string narrow_of(const wchar_t *wide, UINT code_page) {
+    const int size = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(code_page, 0, wide, -1, &out[0], size, nullptr, nullptr);
+    out.resize(static_cast<size_t>(size) - 1);
+    return out;
+}
+
+} // namespace
+
+std::vector<HostEntry> host_list_folder(const std::string &folder) {
+    std::vector<HostEntry> entries;
+    const std::string pattern = folder + "\\*";
+    const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+    if (n <= 0)
+        return entries;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &wide[0], n);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::string name = narrow_of(found.cFileName, CP_UTF8);
+        if (name != "." && name != ".." && !name.empty())
+            entries.push_back(
+                HostEntry{folder + "\\" + narrow_of(found.cFileName, CP_ACP), name, name});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 namespace {
 
 const char kHoldPrompt[] = "\nPress any key to close this window.";

@@ -13,8 +13,7 @@ block so that nothing is reported and every block is followed through:
 
 With --wine, EXE (titlecheck.exe) is also run through the WINE_RUN script
 over the 40 MB script: its peak memory / file size. That peak is the Wine
-process's own, Wine's libraries included; the peak of `--version` under
-Wine is printed beside it.
+process's own, Wine's libraries included.
 Exits 1 when a ratio is beyond its bound.
 """
 import os
@@ -117,13 +116,12 @@ def large_case(program, folder, runs, work, wine):
         wine_folder = "Z:" + os.path.abspath(folder).replace("/", "\\")
         wine_script = "Z:" + script.replace("/", "\\")
         code, wall, peak = run_once([wine_run, exe, "--script", wine_script, wine_folder])
-        _, _, idle = run_once([wine_run, exe, "--version"])
         if code != 0:
             sys.exit("titlecheck.exe found something in the 40 MB script (exit %d)" % code)
         wine_memory = peak * 1024 / size
-        print("  titlecheck.exe under Wine: wall %.2f s, peak %d KiB; peak memory / file: %.2f "
-              "(bound %.0f; %d KiB of it is Wine's and the program's own, as --version peaks)"
-              % (wall, peak, wine_memory, MEMORY_BOUND, idle))
+        print("  titlecheck.exe under Wine: wall %.2f s, peak %d KiB (Wine's own libraries "
+              "included); peak memory / file: %.2f (bound %.0f)"
+              % (wall, peak, wine_memory, MEMORY_BOUND))
         within = within and wine_memory <= MEMORY_BOUND
     return within
 

@@ -179,23 +179,32 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
         result = READ_NOT_A_FILE;
     else if (static_cast<uint64_t>(st.st_size) > kHostReadLimit)
         result = READ_TOO_LARGE;
-    else // grown a piece at a time, the copies would hold up to three times the file
-        bytes->reserve(static_cast<size_t>(st.st_size));
-    uint8_t buffer[65536];
+    // Read in place into room for the size it has (grown a piece at a time,
+    // the copies would hold up to three times the file); a file that grows
+    // while it is read gets more room, up to the limit.
+    size_t used = 0;
+    if (result == READ_OK)
+        bytes->resize(static_cast<size_t>(st.st_size) + 1);
     while (result == READ_OK) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (used == bytes->size()) {
+            if (bytes->size() > kHostReadLimit) {
+                result = READ_TOO_LARGE;
+                break;
+            }
+            bytes->resize(bytes->size() * 2);
+        }
+        const ssize_t n = read(fd, bytes->data() + used, bytes->size() - used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             result = READ_FAILED;
         if (n <= 0)
             break;
-        // A file that grows while it is read is held to the limit too.
-        if (bytes->size() + static_cast<size_t>(n) > kHostReadLimit)
-            result = READ_TOO_LARGE;
-        else
-            bytes->insert(bytes->end(), buffer, buffer + n);
+        used += static_cast<size_t>(n);
     }
+    if (used > kHostReadLimit)
+        result = READ_TOO_LARGE;
+    bytes->resize(used);
     close(fd);
     if (result != READ_OK)
         bytes->clear();

@@ -31,6 +31,7 @@ std::string pieces_of(const std::string &line) {
 
 std::vector<size_t> script_line_feeds(const std::vector<uint8_t> &bytes) {
     std::vector<size_t> feeds;
+    feeds.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     for (size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n')
             feeds.push_back(i);

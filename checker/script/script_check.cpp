@@ -58,16 +58,17 @@ class ScriptCheck {
             if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
                 finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
                                host_to_utf8(f.shown));
-        lookahead_ = host_open_stream(path_, bytes_);
-        read_records();
+        records_file_ = host_open_stream(path_, bytes_);
         applied_run();
+        read_records_to(-1); // the records after the place where the reading stopped
+        applied_end();
         hand_run();
         // The record checks' findings come after the runs', as they always have.
         findings_->insert(findings_->end(), open_block_findings_.begin(),
                           open_block_findings_.end());
         findings_->insert(findings_->end(), record_findings_.begin(), record_findings_.end());
-        if (lookahead_)
-            fclose(lookahead_);
+        if (records_file_)
+            fclose(records_file_);
         fclose(file_);
         std::stable_sort(findings_->begin() + first_, findings_->end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
@@ -81,13 +82,60 @@ class ScriptCheck {
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
 
-    // The reader's own view of the lines, checked record by record as they
-    // are read; only what the runs need later is kept of them.
-    void read_records() {
-        char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
-        int fields;
-        while ((fields = script_read_record(file_, key, value)) != 0) {
-            const Record r{line_at(ftell(file_)), key, fields == 2 ? value : "", fields == 2};
+    // The line of an offset that is at or after the one asked before: the
+    // line feeds are walked forward, not searched.
+    struct LineCursor {
+        size_t feed = 0; // the line feeds before the last byte read
+        long offset = 0;
+    };
+    int line_at(LineCursor *cursor, long offset) const {
+        if (offset < cursor->offset)
+            return line_at(offset);
+        cursor->offset = offset;
+        const size_t last = offset > 0 ? static_cast<size_t>(offset) - 1 : 0;
+        while (cursor->feed < line_feeds_.size() && line_feeds_[cursor->feed] < last)
+            ++cursor->feed;
+        return 1 + static_cast<int>(cursor->feed);
+    }
+
+    // The reader's own view of the lines, read by a second stream as far as
+    // the applied run has come, and checked record by record; only what the
+    // runs need later is kept of them. Reads the records that end at or
+    // before offset (all of them for -1).
+    void read_records_to(long offset) {
+        while (records_file_ && !records_done_ && (offset < 0 || records_end_ < offset))
+            read_record();
+    }
+
+    // The keys of the block whose !SJIS line ends at offset, read on from it.
+    static void block_keys(long offset, std::string *element, void *context) {
+        static_cast<ScriptCheck *>(context)->block_keys(offset, element);
+    }
+
+    void block_keys(long offset, std::string *element) {
+        read_records_to(offset);
+        if (records_end_ != offset || !last_is_sjis_)
+            return;
+        while (read_record() && !last_is_mode_) {
+            element->append(key_);
+            element->push_back('\0');
+        }
+    }
+
+    // False at the end of the file.
+    bool read_record() {
+        char *key = key_, *value = value_;
+        const int fields = script_read_record(records_file_, key, value);
+        if (fields == 0) {
+            records_done_ = true;
+            return false;
+        }
+        records_end_ = ftell(records_file_);
+        last_is_mode_ = key[0] == '!';
+        last_is_sjis_ = strncmp(key, "!SJIS", 5) == 0;
+        {
+            const Record r{line_at(&record_lines_cursor_, records_end_), key,
+                           fields == 2 ? value : "", fields == 2};
             const bool first_on_line = record_lines_.empty() || record_lines_.back() != r.line;
             record_lines_.push_back(r.line);
             // What a report at this line adds: the first record of a line is the one.
@@ -104,6 +152,7 @@ class ScriptCheck {
             record_check(r);
             out_ = findings_;
         }
+        return true;
     }
 
     static std::string error_box(const std::string &message) {
@@ -154,7 +203,7 @@ class ScriptCheck {
 
     void applied_event(const ScriptEvent &e) {
         Applied &a = applied_;
-        const int line = line_at(e.offset);
+        const int line = line_at(&event_lines_cursor_, e.offset);
         switch (e.kind) {
         case EVENT_LOOKUP:
             a.has_last_write = false;
@@ -167,6 +216,7 @@ class ScriptCheck {
             a.has_last_write = true;
             break;
         case EVENT_REPORT: {
+            read_records_to(e.offset); // the record reported, whose culprit is wanted
             reported_.push_back(line);
             Rule rule;
             std::string why = explain(e.text, &rule);
@@ -184,14 +234,21 @@ class ScriptCheck {
     }
 
     void applied_run() {
-        g_recorder.lookahead = lookahead_;
+        g_recorder.block_source = block_keys;
+        g_recorder.block_context = this;
         g_recorder.sink = applied_event;
         g_recorder.sink_context = this;
-        const int result = recorder_run(file_, kGame, false);
+        applied_result_ = recorder_run(file_, kGame, false);
         g_recorder.sink = nullptr;
         g_recorder.sink_context = nullptr;
-        g_recorder.lookahead = nullptr;
+        g_recorder.block_source = nullptr;
+        g_recorder.block_context = nullptr;
         std::string().swap(g_recorder.element);
+    }
+
+    // The applied run's summary, once every record has been read.
+    void applied_end() {
+        const int result = applied_result_;
         const Applied &a = applied_;
         add(RULE_SCRIPT_SUMMARY, 0,
             "read as lexmend reads it: " + std::to_string(a.blocks) + " block(s) and " +
@@ -401,7 +458,14 @@ class ScriptCheck {
     size_t first_ = findings_ ? findings_->size() : 0;
     std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;
-    FILE *lookahead_ = nullptr; // the recorder reads each block's keys from it
+    FILE *records_file_ = nullptr; // the second stream, for the records and the blocks' keys
+    char key_[SCRIPT_LINE_SIZE] = "", value_[SCRIPT_LINE_SIZE] = ""; // as the reader leaves them
+    long records_end_ = 0;      // where the last record read ends
+    bool records_done_ = false; // the second stream is at its end
+    bool last_is_mode_ = false; // the last record read is a mode line
+    bool last_is_sjis_ = false; // ... a !SJIS line
+    LineCursor record_lines_cursor_, event_lines_cursor_;
+    int applied_result_ = 0;
     Findings *out_ = findings_; // where add() puts a finding
     Findings open_block_findings_, record_findings_;
     std::vector<int> record_lines_;       // the line of each record, in order

@@ -23,13 +23,19 @@ struct ScriptEvent {
 
 typedef void (*ScriptEventSink)(const ScriptEvent &event, void *context);
 
+// Puts into element what the element of the block whose !SJIS line ends at
+// offset holds.
+typedef void (*ScriptBlockSource)(long offset, std::string *element, void *context);
+
 struct ScriptRecorder {
     FILE *file; // the script being read, for its position
-    // A second stream over the same script: what a located element holds is
-    // read from it, the keys of its block's records, each ended by a zero.
-    // Searching a block's own keys keeps a large script linear; reading them
-    // when the block starts keeps one block in memory, not the script's.
-    FILE *lookahead;
+    // What a located element holds, asked for when the block starts: the
+    // keys of its block's records, each ended by a zero. Searching a block's
+    // own keys keeps a large script linear; asking for them block by block
+    // keeps one block in memory, not the script's. Without a source the
+    // element is empty.
+    ScriptBlockSource block_source;
+    void *block_context;
     std::string element; // the element handed out last
     // Without a sink the events are kept in events; with one, each goes to
     // the sink as it happens and none is kept.

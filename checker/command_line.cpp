@@ -31,6 +31,8 @@ const char kCommandLineUsage[] =
     "  --no-color             no colour (also when NO_COLOR is set or TERM=dumb)\n"
     "  --verbose              also say how each file is read when all is well\n"
     "  --version, --help\n"
+    "Findings name file:line:column; a column counts characters as an editor shows\n"
+    "them (a two-byte Shift-JIS character is one), not bytes, in every format.\n"
     "Exit code: 0 nothing found, 1 warnings, 2 errors, 3 the folder cannot be read\n"
     "or the command line is wrong (with --live: or the game cannot be found or read).\n"
     "--find, --texts, --draft: 0 listed, 1 a text or element is nowhere in the game,\n"

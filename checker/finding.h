@@ -10,7 +10,8 @@ struct Finding {
     Rule rule;
     std::string file; // as shown to the maker (UTF-8)
     int line;         // 1-based; 0 when the finding is about the whole file
-    // 1-based, in bytes (UTF-16 units in a UTF-16 file); 0 when the line has none of its own
+    // 1-based, in characters as an editor shows them (checker/text/column.h), not
+    // bytes; 0 when the line has none of its own
     int column;
     Severity severity;   // the rule's
     std::string message; // plain English (UTF-8)

@@ -61,7 +61,7 @@ int run(const CommandLine &c) {
         fputs(summary.c_str(), stderr);
         break;
     case FORMAT_SARIF:
-        fputs(report_sarif(findings).c_str(), stdout);
+        fputs(report_sarif(findings, host_working_folder()).c_str(), stdout);
         fputs(summary.c_str(), stderr);
         break;
     default:

@@ -85,6 +85,10 @@ const RuleInfo kRules[] = {
     {"live-patched", FINDING_NOTE, "--live: the region holds the replacement already"},
     {"live-same-place", FINDING_WARNING, "--live: two records hit the same place"},
     {"live-summary", FINDING_NOTE, "--live: blocks found, records written and missed"},
+    {"name-in-shift-jis", FINDING_NOTE,
+     "a name Start.ini gives stands on disk in Shift-JIS bytes, not UTF-8"},
+    {"name-case-twins", FINDING_WARNING,
+     "two names in a folder the programs read differ only in letter case"},
 };
 static_assert(sizeof kRules / sizeof kRules[0] == RULE_COUNT, "one entry per rule");
 

@@ -2,6 +2,7 @@
 
 #include "checker/host/host.h"
 #include "checker/checks/install.h"
+#include "checker/checks/name_check.h"
 #include "checker/script/script_check.h"
 #include "checker/checks/settings_check.h"
 
@@ -23,6 +24,7 @@ bool titlecheck_run(const CheckOptions &options, Findings *findings) {
     settings_check(folder, findings, &settings);
     picture_check(folder, findings);
     uninstaller_check(folder, settings, findings);
+    names_check(folder, settings, findings);
     // The game starts lexmend in its own folder, the program folder.
     const std::string script =
         options.script.empty() ? host_join(folder.program, kScriptName) : options.script;

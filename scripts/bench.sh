@@ -2,7 +2,10 @@
 # The benchmarks:
 #  - the Horspool search natively (Google Benchmark, Release, no sanitizers);
 #  - titlecheck natively over a script of 200,000 records in 10,000 blocks,
-#    against the same records in one block (wall time and peak memory);
+#    against the same records in one block (wall time and peak memory), and
+#    over a 40 MB Shift-JIS script of 100,000 blocks against iconv decoding
+#    it: peak memory / file size and time / iconv's time as ratios, and
+#    titlecheck.exe's peak under Wine over the same script;
 #  - lexmend under Wine: a game holding 256 MiB starts lexmend and a plain
 #    reference scanner in turn; printed are each run's wall time and peak
 #    memory, the medians and the ratios lexmend/reference;
@@ -22,13 +25,14 @@ cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DVS_SANITIZE=OFF >/
 cmake --build build/bench-native -j"$(nproc)" --target pattern_bench >/dev/null
 build/bench-native/bench/pattern/pattern_bench --benchmark_min_time=0.2
 
-echo "== titlecheck over a large script (native, Release)"
 cmake --build build/bench-native -j"$(nproc)" --target titlecheck >/dev/null
-python3 bench/titlecheck/titlecheck_bench.py build/bench-native/checker/titlecheck \
-  tests/fixtures/titlecheck/clean "${VS_BENCH_REPS:-5}"
-
 tree="$(scripts/build-win32.sh | tail -n 1)"
 . scripts/wine-env.sh
+
+echo "== titlecheck over large scripts (native, Release; titlecheck.exe: $tree, Wine $VS_TEST_ARCH)"
+python3 bench/titlecheck/titlecheck_bench.py build/bench-native/checker/titlecheck \
+  tests/fixtures/titlecheck/clean "${VS_BENCH_REPS:-5}" \
+  --wine "$root/scripts/wine-run.sh" "$root/$tree/bin/titlecheck.exe" || titlecheck_beyond=1
 
 echo "== lexmend benchmark ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
@@ -41,3 +45,8 @@ scripts/wine-run.sh "$tree/bench/start_bench.exe" "${VS_BENCH_REPS:-5}"
 
 echo "== Sizes of the shipped programs (i686)"
 ls -l build/win32/bin/Start.exe build/win32/bin/lexmend.exe | awk '{print $5, $9}'
+
+if [ "${titlecheck_beyond:-0}" = 1 ]; then
+  echo "titlecheck: a ratio is beyond its bound (above)"
+  exit 1
+fi

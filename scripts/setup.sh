@@ -23,6 +23,9 @@ for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x8
          qemu-system-x86 mmdebstrap cpio kmod e2fsprogs cmark-gfm python3-pefile unzip; do
   have_pkg "$p" || need+=("$p")
 done
+# npm for the SARIF validator below; a machine may have it from another
+# package of Node.js, so the command is what counts.
+command -v npm >/dev/null || need+=(npm)
 
 if [ ${#need[@]} -gt 0 ]; then
   echo "setup: installing ${need[*]}"
@@ -35,4 +38,17 @@ fi
 if ! locale -a 2>/dev/null | grep -qix 'ja_JP.utf8'; then
   echo "setup: generating the ja_JP.UTF-8 locale"
   $SUDO localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+fi
+
+# The SARIF validator the tests run over every log titlecheck writes, at a
+# fixed version, in the build tree. The Linux package holds the program; the
+# main package is only a launcher for it.
+sarif_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/tools/sarif-multitool-5.7.0"
+sarif_tool="$sarif_dir/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+if [ "$(uname -m)" = x86_64 ] && [ ! -x "$sarif_tool" ]; then
+  echo "setup: installing the SARIF validator (@microsoft/sarif-multitool 5.7.0) from npm"
+  mkdir -p "$sarif_dir"
+  npm install --prefix "$sarif_dir" --no-audit --no-fund --loglevel=error \
+    @microsoft/sarif-multitool@5.7.0 @microsoft/sarif-multitool-linux@5.7.0 >/dev/null
+  chmod u+x "$sarif_tool"
 fi

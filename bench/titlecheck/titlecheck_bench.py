@@ -1,9 +1,20 @@
 #!/usr/bin/env python3
-"""Times titlecheck over a large lexmend.dat: 200,000 records in 10,000
-blocks of 20 (about 6 MB), against the same records in one block, each text
-found in its block so that nothing is reported and every block is followed
-through. Prints each run's wall time and peak memory, and their medians.
-    titlecheck_bench.py PROGRAM INSTALL_FOLDER [RUNS]
+"""Times titlecheck over large lexmend.dat files, each text found in its
+block so that nothing is reported and every block is followed through:
+
+- 200,000 ASCII records in 10,000 blocks of 20 (about 6 MB), and the same
+  records in one block: each run's wall time and peak memory, and medians;
+- a Shift-JIS script of 100,000 blocks with ten records each (about 40 MB),
+  against `iconv -f CP932 -t UTF-8` decoding the same file, in turns in the
+  same run: the ratios peak memory / file size (bound: 3) and wall time /
+  iconv's wall time (bound: 15), medians over the runs.
+
+    titlecheck_bench.py PROGRAM INSTALL_FOLDER [RUNS] [--wine WINE_RUN EXE]
+
+With --wine, EXE (titlecheck.exe) is also run through the WINE_RUN script
+over the 40 MB script: its peak memory / file size. That peak is the Wine
+process's own, Wine's libraries included.
+Exits 1 when a ratio is beyond its bound.
 """
 import os
 import statistics
@@ -12,8 +23,11 @@ import sys
 import tempfile
 import time
 
+MEMORY_BOUND = 3.0
+TIME_BOUND = 15.0
 
-def write_script(path, blocks, records):
+
+def write_ascii_script(path, blocks, records):
     lines = ["!GAME = Veltane"]
     for b in range(blocks):
         lines.append("!SJIS = element_text_%05d" % b)
@@ -24,34 +38,114 @@ def write_script(path, blocks, records):
         f.write("\n".join(lines) + "\n")
 
 
-def run_once(program, script, folder):
+def write_sjis_script(path, blocks=100000, records=10):
+    """About 40 MB of Shift-JIS: element texts and records in Japanese."""
+    with open(path, "wb") as f:
+        f.write("!GAME = Veltane\r\n".encode("cp932"))
+        for b in range(blocks):
+            block = ["!SJIS = 設定画面の要素テキスト%05d" % b]
+            for r in range(records):
+                block.append("メニュー項%05d_%02d = 項目%02dを開く" % (b, r, r))
+            block.append("!END")
+            f.write(("\r\n".join(block) + "\r\n").encode("cp932"))
+
+
+def write_in_child(kind, path, *counts):
+    """Writes a script in a child process: a child's peak memory counts the
+    parent's from before the child's exec, so this process stays small."""
+    subprocess.run([sys.executable, os.path.abspath(__file__), "--write", kind, path]
+                   + [str(c) for c in counts], check=True)
+
+
+def run_once(command, stdout=subprocess.DEVNULL):
     """(exit code, wall seconds, peak KiB) of one run."""
     start = time.monotonic()
-    child = subprocess.Popen([program, "--script", script, folder], stdout=subprocess.DEVNULL)
+    child = subprocess.Popen(command, stdout=stdout, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return child.returncode, wall, usage.ru_maxrss
+    return os.waitstatus_to_exitcode(status), wall, usage.ru_maxrss
+
+
+def titlecheck_runs(program, script, folder, runs, name):
+    walls, peaks = [], []
+    for _ in range(runs):
+        code, wall, peak = run_once([program, "--script", script, folder])
+        if code != 0:
+            sys.exit("titlecheck found something in the %s script (exit %d)" % (name, code))
+        walls.append(wall)
+        peaks.append(peak)
+    return walls, peaks
+
+
+def small_cases(program, folder, runs, work):
+    script = os.path.join(work, "lexmend.dat")
+    for name, blocks, records in (("10,000 blocks", 10000, 20), ("one block", 1, 200000)):
+        write_in_child("ascii", script, blocks, records)
+        size = os.path.getsize(script)
+        walls, peaks = titlecheck_runs(program, script, folder, runs, name)
+        print("%s, %d bytes: wall %s s, median %.2f s; peak %d KiB (%.1f x the file)"
+              % (name, size, " ".join("%.2f" % w for w in walls), statistics.median(walls),
+                 statistics.median(peaks), statistics.median(peaks) * 1024 / size))
+
+
+def large_case(program, folder, runs, work, wine):
+    script = os.path.join(work, "large.dat")
+    write_in_child("sjis", script)
+    size = os.path.getsize(script)
+    walls, peaks, iconv_walls = [], [], []
+    with open(os.devnull, "wb") as null:
+        for _ in range(runs):
+            w, p = titlecheck_runs(program, script, folder, 1, "40 MB")
+            walls += w
+            peaks += p
+            code, wall, _ = run_once(["iconv", "-f", "CP932", "-t", "UTF-8", script], null)
+            if code != 0:
+                sys.exit("iconv could not decode the script (exit %d)" % code)
+            iconv_walls.append(wall)
+    memory = statistics.median(peaks) * 1024 / size
+    speed = statistics.median(walls) / statistics.median(iconv_walls)
+    print("100,000 blocks of ten records, %d bytes of Shift-JIS:" % size)
+    print("  titlecheck wall %s s, median %.2f s; iconv -f CP932 -t UTF-8 wall %s s, median %.2f s"
+          % (" ".join("%.2f" % w for w in walls), statistics.median(walls),
+             " ".join("%.2f" % w for w in iconv_walls), statistics.median(iconv_walls)))
+    print("  peak memory / file: %.2f (bound %.0f); time / iconv's time: %.1f (bound %.0f)"
+          % (memory, MEMORY_BOUND, speed, TIME_BOUND))
+    within = memory <= MEMORY_BOUND and speed <= TIME_BOUND
+    if wine:
+        wine_run, exe = wine
+        wine_folder = "Z:" + os.path.abspath(folder).replace("/", "\\")
+        wine_script = "Z:" + script.replace("/", "\\")
+        code, wall, peak = run_once([wine_run, exe, "--script", wine_script, wine_folder])
+        if code != 0:
+            sys.exit("titlecheck.exe found something in the 40 MB script (exit %d)" % code)
+        wine_memory = peak * 1024 / size
+        print("  titlecheck.exe under Wine: wall %.2f s, peak %d KiB (Wine's own libraries "
+              "included); peak memory / file: %.2f (bound %.0f)"
+              % (wall, peak, wine_memory, MEMORY_BOUND))
+        within = within and wine_memory <= MEMORY_BOUND
+    return within
 
 
 def main():
-    program, folder = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    args = sys.argv[1:]
+    if args[0] == "--write":
+        if args[1] == "ascii":
+            write_ascii_script(args[2], int(args[3]), int(args[4]))
+        else:
+            write_sjis_script(args[2])
+        return
+    wine = None
+    if "--wine" in args:
+        at = args.index("--wine")
+        wine = (args[at + 1], args[at + 2])
+        del args[at:at + 3]
+    program, folder = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 5
     with tempfile.TemporaryDirectory() as work:
-        script = os.path.join(work, "lexmend.dat")
-        for name, blocks, records in (("10,000 blocks", 10000, 20), ("one block", 1, 200000)):
-            write_script(script, blocks, records)
-            size = os.path.getsize(script)
-            walls, peaks = [], []
-            for _ in range(runs):
-                code, wall, peak = run_once(program, script, folder)
-                if code != 0:
-                    sys.exit("titlecheck found something in the %s script (exit %d)" % (name, code))
-                walls.append(wall)
-                peaks.append(peak)
-            print("%s, %d bytes: wall %s s, median %.2f s; peak %d KiB (%.1f x the file)"
-                  % (name, size, " ".join("%.2f" % w for w in walls), statistics.median(walls),
-                     statistics.median(peaks), statistics.median(peaks) * 1024 / size))
+        small_cases(program, folder, runs, work)
+        if not large_case(program, folder, runs, work, wine):
+            print("a ratio is beyond its bound")
+            sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "checker/checks/file_read.h"
 #include "checker/host/host.h"
 #include "checker/profile/profile.h"
+#include "checker/text/column.h"
 
 #include <cstdio>
 #include <map>
@@ -23,27 +24,11 @@ const char kGuideTail[] = ", or the editor's \"Shift-JIS\" / \"CP932\" encoding 
 // More would drown the rest; the count of the others follows.
 constexpr size_t kCharacterFindings = 20;
 
-struct Position {
-    int line, column;
-};
+typedef TextPosition Position;
 
-// Line and column of a byte offset, in the file's own units.
+// Line and column of a byte offset; the column in characters.
 Position position_of(const std::vector<uint8_t> &bytes, size_t offset, TextEncoding encoding) {
-    const size_t step = encoding_unit_size(encoding);
-    const size_t low = encoding_is_big_endian(encoding) ? step - 1 : 0;
-    Position p{1, 1};
-    for (size_t i = 0; i + step <= offset && i + step <= bytes.size(); i += step) {
-        bool feed = bytes[i + low] == '\n';
-        for (size_t k = 0; k < step && feed; ++k)
-            feed = k == low || bytes[i + k] == 0;
-        if (feed) {
-            ++p.line;
-            p.column = 1;
-        } else {
-            ++p.column;
-        }
-    }
-    return p;
+    return column_position(bytes, offset, encoding);
 }
 
 std::string where(const Position &p) {

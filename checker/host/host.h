@@ -12,6 +12,23 @@
 // The path of name (Shift-JIS, as a setting holds it) inside folder.
 std::string host_join(const std::string &folder, const std::string &name);
 
+// How the entry that host_join finds for name (Shift-JIS) is named on this
+// machine: as the same text, or by the Shift-JIS bytes themselves, as a zip
+// made on a Japanese Windows leaves names when it is unpacked without
+// converting them. Windows finds both. HOST_NAME_NONE: no entry.
+enum HostNameForm { HOST_NAME_NONE, HOST_NAME_TEXT, HOST_NAME_SJIS_BYTES };
+HostNameForm host_name_form(const std::string &folder, const std::string &name);
+
+// An entry of a folder: its name as findings show it, and as the text
+// Windows compares (UTF-8; a name in Shift-JIS bytes is converted).
+struct HostEntry {
+    std::string path; // on this machine
+    std::string shown, text;
+};
+
+// The entries of folder ("." and ".." left out), in no particular order.
+std::vector<HostEntry> host_list_folder(const std::string &folder);
+
 // A folder's path as Start would name it in a message: in Shift-JIS.
 std::string host_shown_path(const std::string &path);
 
@@ -43,6 +60,9 @@ void host_prepare_output(FILE *stream);
 
 // A path of this machine as UTF-8, for naming files in findings.
 std::string host_path_utf8(const std::string &path);
+
+// The folder the program runs in, as UTF-8 (relative paths start there).
+std::string host_working_folder();
 
 // When the program's console window is its own (Windows opened it for a
 // folder dropped on the program), waits for a key so that the findings do not

@@ -1,10 +1,12 @@
 #include "checker/host/host.h"
 #include "checker/text/sjis.h"
+#include "checker/text/utf8.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,29 +52,43 @@ std::vector<std::string> split_name(const std::string &name) {
     return parts;
 }
 
-// The entry of folder that Windows would take for part: the same name, or
-// else one that differs only in ASCII letter case.
-std::string find_entry(const std::string &folder, const std::string &part) {
+// The entry of folder that Windows would take for part: the same name (as
+// UTF-8 text, else as its Shift-JIS bytes), or else one that differs only in
+// ASCII letter case. *sjis_bytes tells whether the entry is named by the
+// Shift-JIS bytes; "" when there is none.
+std::string find_entry(const std::string &folder, const std::string &utf8, const std::string &sjis,
+                       bool *sjis_bytes) {
     DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    *sjis_bytes = false;
     if (!dir)
-        return part;
-    std::string found;
+        return std::string();
+    // Best first: the text exactly, its bytes exactly, then either in another case.
+    std::string found[4];
     while (dirent *entry = readdir(dir)) {
-        if (part == entry->d_name) {
-            found = part;
-            break;
-        }
-        if (found.empty() && strcasecmp(part.c_str(), entry->d_name) == 0)
-            found = entry->d_name;
+        const char *name = entry->d_name;
+        if (utf8 == name)
+            found[0] = name;
+        else if (sjis == name)
+            found[1] = name;
+        else if (found[2].empty() && strcasecmp(utf8.c_str(), name) == 0)
+            found[2] = name;
+        else if (found[3].empty() && strcasecmp(sjis.c_str(), name) == 0)
+            found[3] = name;
     }
     closedir(dir);
-    return found.empty() ? part : found;
+    for (int i = 0; i < 4; ++i) {
+        if (!found[i].empty()) {
+            *sjis_bytes = (i == 1 || i == 3) && sjis != utf8;
+            return found[i];
+        }
+    }
+    return std::string();
 }
 
-} // namespace
-
-std::string host_join(const std::string &folder, const std::string &name) {
+// host_join, saying whether any part was found by its Shift-JIS bytes.
+std::string join(const std::string &folder, const std::string &name, bool *sjis_bytes) {
     std::string path = folder;
+    *sjis_bytes = false;
     for (const std::string &part : split_name(name)) {
         if (part.empty() || part == ".")
             continue;
@@ -82,9 +98,55 @@ std::string host_join(const std::string &folder, const std::string &name) {
         const std::string base = path;
         if (!path.empty() && path.back() != '/')
             path += '/';
-        path += part == ".." ? part : find_entry(base, utf8);
+        bool bytes = false;
+        const std::string entry = part == ".." ? part : find_entry(base, utf8, part, &bytes);
+        path += entry.empty() ? utf8 : entry;
+        *sjis_bytes = *sjis_bytes || bytes;
     }
     return path;
+}
+
+} // namespace
+
+std::string host_join(const std::string &folder, const std::string &name) {
+    bool sjis_bytes;
+    return join(folder, name, &sjis_bytes);
+}
+
+HostNameForm host_name_form(const std::string &folder, const std::string &name) {
+    bool sjis_bytes;
+    const std::string path = join(folder, name, &sjis_bytes);
+    if (host_probe(path) == HOST_MISSING)
+        return HOST_NAME_NONE;
+    return sjis_bytes ? HOST_NAME_SJIS_BYTES : HOST_NAME_TEXT;
+}
+
+std::vector<HostEntry> host_list_folder(const std::string &folder) {
+    std::vector<HostEntry> entries;
+    DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return entries;
+    while (dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        // A name that is no UTF-8 but Shift-JIS is what a zip left unconverted.
+        bool utf8 = true;
+        for (size_t i = 0; i < name.size() && utf8;) {
+            uint32_t code;
+            const size_t n = utf8_sequence(name, i, &code);
+            utf8 = n != 0;
+            i += n;
+        }
+        std::string text = name;
+        if (!utf8 && !convert("UTF-8", "CP932", name, &text))
+            text = name;
+        const std::string path =
+            folder + (folder.empty() || folder.back() == '/' ? "" : "/") + name;
+        entries.push_back(HostEntry{path, name, text});
+    }
+    closedir(dir);
+    return entries;
 }
 
 std::string host_shown_path(const std::string &path) {
@@ -119,21 +181,32 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
         result = READ_NOT_A_FILE;
     else if (static_cast<uint64_t>(st.st_size) > kHostReadLimit)
         result = READ_TOO_LARGE;
-    uint8_t buffer[65536];
+    // Read in place into room for the size it has (grown a piece at a time,
+    // the copies would hold up to three times the file); a file that grows
+    // while it is read gets more room, up to the limit.
+    size_t used = 0;
+    if (result == READ_OK)
+        bytes->resize(static_cast<size_t>(st.st_size) + 1);
     while (result == READ_OK) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (used == bytes->size()) {
+            if (bytes->size() > kHostReadLimit) {
+                result = READ_TOO_LARGE;
+                break;
+            }
+            bytes->resize(bytes->size() * 2);
+        }
+        const ssize_t n = read(fd, bytes->data() + used, bytes->size() - used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             result = READ_FAILED;
         if (n <= 0)
             break;
-        // A file that grows while it is read is held to the limit too.
-        if (bytes->size() + static_cast<size_t>(n) > kHostReadLimit)
-            result = READ_TOO_LARGE;
-        else
-            bytes->insert(bytes->end(), buffer, buffer + n);
+        used += static_cast<size_t>(n);
     }
+    if (used > kHostReadLimit)
+        result = READ_TOO_LARGE;
+    bytes->resize(used);
     close(fd);
     if (result != READ_OK)
         bytes->clear();
@@ -168,10 +241,24 @@ std::string host_path_utf8(const std::string &path) {
     return path;
 }
 
+std::string host_working_folder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
 void host_hold_console() {}
 
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes) {
-    if (bytes.empty())
-        return fopen(path.c_str(), "rb");
-    return fmemopen(bytes.data(), bytes.size(), "rb");
+    FILE *file =
+        bytes.empty() ? fopen(path.c_str(), "rb") : fmemopen(bytes.data(), bytes.size(), "rb");
+    // One thread reads it a byte at a time: a lock per byte would double the
+    // time a large script takes.
+    if (file)
+        __fsetlocking(file, FSETLOCKING_BYCALLER);
+    return file;
 }

@@ -14,6 +14,47 @@ std::string host_shown_path(const std::string &path) {
     return path;
 }
 
+// Windows names files as text: a name given in Shift-JIS is found as such.
+HostNameForm host_name_form(const std::string &folder, const std::string &name) {
+    return host_probe(host_join(folder, name)) == HOST_MISSING ? HOST_NAME_NONE : HOST_NAME_TEXT;
+}
+
+namespace {
+
+std::string narrow_of(const wchar_t *wide, UINT code_page) {
+    const int size = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(code_page, 0, wide, -1, &out[0], size, nullptr, nullptr);
+    out.resize(static_cast<size_t>(size) - 1);
+    return out;
+}
+
+} // namespace
+
+std::vector<HostEntry> host_list_folder(const std::string &folder) {
+    std::vector<HostEntry> entries;
+    const std::string pattern = folder + "\\*";
+    const int n = MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, nullptr, 0);
+    if (n <= 0)
+        return entries;
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, &wide[0], n);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::string name = narrow_of(found.cFileName, CP_UTF8);
+        if (name != "." && name != ".." && !name.empty())
+            entries.push_back(
+                HostEntry{folder + "\\" + narrow_of(found.cFileName, CP_ACP), name, name});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 namespace {
 
 const char kHoldPrompt[] = "\nPress any key to close this window.";
@@ -73,6 +114,8 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
         result = READ_FAILED;
     else if (static_cast<uint64_t>(size.QuadPart) > kHostReadLimit)
         result = READ_TOO_LARGE;
+    else // grown a piece at a time, the copies would hold up to three times the file
+        bytes->reserve(static_cast<size_t>(size.QuadPart));
     uint8_t buffer[65536];
     DWORD n = 0;
     while (result == READ_OK) {
@@ -133,6 +176,14 @@ void host_prepare_output(FILE *stream) {
 
 std::string host_path_utf8(const std::string &path) {
     return host_to_utf8(path);
+}
+
+std::string host_working_folder() {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string folder(size, '\0');
+    const DWORD n = size ? GetCurrentDirectoryA(size, &folder[0]) : 0;
+    folder.resize(n < size ? n : 0);
+    return host_path_utf8(folder);
 }
 
 void host_hold_console() {

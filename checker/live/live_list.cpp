@@ -122,6 +122,14 @@ bool read_script(const std::string &path, Script *script) {
     return true;
 }
 
+// The region read for the block whose !SJIS line ends at offset.
+void block_region(long offset, std::string *element, void *context) {
+    const auto &regions = *static_cast<const std::map<long, const std::string *> *>(context);
+    const auto r = regions.find(offset);
+    if (r != regions.end())
+        *element = *r->second;
+}
+
 // What lexmend's reader does with the script's records against the regions
 // as read now: the place each record writes at, by the record's file position.
 std::map<long, uint32_t> record_writes(const Script &script, const std::vector<Element> &blocks) {
@@ -130,18 +138,21 @@ std::map<long, uint32_t> record_writes(const Script &script, const std::vector<E
     FILE *file = host_open_stream(script.path, bytes);
     if (!file)
         return writes;
-    g_recorder.live = false;
-    g_recorder.blocks.clear();
+    std::map<long, const std::string *> regions;
     for (const Element &e : blocks)
         if (e.found)
-            g_recorder.blocks[e.offset] = e.region;
+            regions[e.offset] = &e.region;
+    g_recorder.live = false;
+    g_recorder.block_source = block_region;
+    g_recorder.block_context = &regions;
     // Any process but none: the recorder hands out each block's region.
     recorder_run(file, reinterpret_cast<GameProcess>(1), false);
     fclose(file);
+    g_recorder.block_source = nullptr;
+    g_recorder.block_context = nullptr;
     for (const ScriptEvent &e : g_recorder.events)
         if (e.kind == EVENT_WRITE)
             writes[e.offset] = static_cast<uint32_t>(e.address - kRecorderBase);
-    g_recorder.blocks.clear();
     g_recorder.events.clear();
     return writes;
 }

@@ -24,8 +24,10 @@ std::string report_json(const Findings &findings);
 std::string report_json_string(const std::string &text);
 
 // One SARIF 2.1.0 log: a run of titlecheck with its rules table and a result
-// per finding.
-std::string report_sarif(const Findings &findings);
+// per finding, each with a region (line 1 for a whole file) whose columns
+// count characters. A relative path is relative to working_folder (an
+// absolute path of this machine), which the log names as SRCROOT.
+std::string report_sarif(const Findings &findings, const std::string &working_folder);
 
 // A path of this machine as a URI reference: a file: URI for an absolute
 // path (also C:\ style), else a relative reference; every byte outside the

@@ -9,6 +9,11 @@ namespace {
 const char kSchema[] = "https://json.schemastore.org/sarif-2.1.0.json";
 const char kToolName[] = "titlecheck";
 const char kPlayerSees[] = "\nPlayer sees: \"";
+// Relative paths are resolved against the folder titlecheck ran in; front
+// ends take SRCROOT for the root of the checkout being scanned.
+const char kBaseId[] = "SRCROOT";
+// Columns count characters as an editor shows them (see Finding::column).
+const char kColumnKind[] = "unicodeCodePoints";
 
 // SARIF has no "info": such a finding is a result of level "none".
 const char *sarif_level(Severity severity) {
@@ -28,6 +33,10 @@ std::string rules_table() {
     return out;
 }
 
+bool is_absolute_uri(const std::string &uri) {
+    return uri.compare(0, 5, "file:") == 0;
+}
+
 std::string result(const Finding &f) {
     std::string text = f.message;
     if (!f.shown.empty())
@@ -36,15 +45,16 @@ std::string result(const Finding &f) {
                       "\",\"ruleIndex\":" + std::to_string(f.rule) + ",\"level\":\"" +
                       sarif_level(f.severity) +
                       "\",\"message\":{\"text\":" + report_json_string(text) + "}";
+    const std::string uri = report_uri(f.file);
     out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" +
-           report_json_string(report_uri(f.file)) + "}";
-    if (f.line > 0) {
-        out += ",\"region\":{\"startLine\":" + std::to_string(f.line);
-        if (f.column > 0)
-            out += ",\"startColumn\":" + std::to_string(f.column);
-        out += "}";
-    }
-    return out + "}}]}";
+           report_json_string(uri);
+    if (!is_absolute_uri(uri))
+        out += ",\"uriBaseId\":\"" + std::string(kBaseId) + "\"";
+    // A finding about a whole file stands at its first line, as in the text.
+    out += "},\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
+    if (f.column > 0)
+        out += ",\"startColumn\":" + std::to_string(f.column);
+    return out + "}}}]}";
 }
 
 bool is_unreserved(unsigned char c) {
@@ -62,6 +72,9 @@ std::string report_uri(const std::string &path) {
     if (p.size() >= 3 && isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '/') {
         out = "file:///" + p.substr(0, 2);
         p = p.substr(2);
+    } else if (p.size() > 2 && p[0] == '/' && p[1] == '/' && p[2] != '/') {
+        // \\server\share: the server is the URI's authority.
+        out = "file:";
     } else if (!p.empty() && p[0] == '/') {
         out = "file://";
     }
@@ -77,11 +90,19 @@ std::string report_uri(const std::string &path) {
     return out;
 }
 
-std::string report_sarif(const Findings &findings) {
+std::string report_sarif(const Findings &findings, const std::string &working_folder) {
     std::string out = "{\"$schema\":\"" + std::string(kSchema) +
                       "\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"" +
-                      kToolName + "\",\"version\":\"" + kTitlecheckVersion + "\",\"rules\":[" +
-                      rules_table() + "]}},\"results\":[";
+                      kToolName + "\",\"version\":\"" + kTitlecheckVersion +
+                      "\",\"informationUri\":" + report_json_string(kTitlecheckInformationUri) +
+                      ",\"rules\":[" + rules_table() + "]}}";
+    std::string base = report_uri(working_folder);
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    if (is_absolute_uri(base))
+        out += ",\"originalUriBaseIds\":{\"" + std::string(kBaseId) +
+               "\":{\"uri\":" + report_json_string(base) + "}}";
+    out += ",\"columnKind\":\"" + std::string(kColumnKind) + "\",\"results\":[";
     for (size_t i = 0; i < findings.size(); ++i)
         out += (i ? "," : "") + result(findings[i]);
     return out + "]}]}\n";

@@ -1,6 +1,7 @@
 #include "checker/script/script_bytes.h"
 
 #include "checker/host/host.h"
+#include "checker/text/column.h"
 #include "checker/text/sjis.h"
 #include "patcher/script.h"
 
@@ -30,6 +31,7 @@ std::string pieces_of(const std::string &line) {
 
 std::vector<size_t> script_line_feeds(const std::vector<uint8_t> &bytes) {
     std::vector<size_t> feeds;
+    feeds.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     for (size_t i = 0; i < bytes.size(); ++i)
         if (bytes[i] == '\n')
             feeds.push_back(i);
@@ -62,15 +64,15 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
 
         const size_t nul = line.find('\0');
         if (nul != std::string::npos)
-            out.push_back({number, static_cast<int>(nul + 1), RULE_SCRIPT_NUL,
-                           "a NUL byte at column " + std::to_string(nul + 1) +
+            out.push_back({number, column_in_sjis(line, nul), RULE_SCRIPT_NUL,
+                           "a NUL byte at column " + std::to_string(column_in_sjis(line, nul)) +
                                " ends this line's text; the rest of its 239-byte piece is "
                                "ignored",
                            ""});
         // A line of exactly one piece is read whole; its newline then comes
         // back as an empty line, which changes nothing.
         if (line.size() > kPiece)
-            out.push_back({number, static_cast<int>(kPiece + 1), RULE_SCRIPT_LONG_LINE,
+            out.push_back({number, column_in_sjis(line, kPiece), RULE_SCRIPT_LONG_LINE,
                            "the line is " + std::to_string(line.size()) +
                                " bytes long; lexmend reads lines in pieces of 239 bytes, each "
                                "a line of its own, so it reads " +
@@ -79,7 +81,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
         const std::string text = line.substr(0, nul);
         const size_t bad = sjis_first_invalid(text);
         if (bad != std::string::npos)
-            out.push_back({number, static_cast<int>(bad + 1), RULE_SCRIPT_NOT_SJIS,
+            out.push_back({number, column_in_sjis(text, bad), RULE_SCRIPT_NOT_SJIS,
                            "not valid Shift-JIS (" + sjis_describe_invalid(text, bad) +
                                "); lexmend compares and writes the bytes as they are",
                            ""});

@@ -10,7 +10,7 @@
 
 struct ScriptByteFinding {
     int line;
-    int column; // 1-based, or 0
+    int column; // 1-based, in characters; or 0
     Rule rule;
     std::string message; // UTF-8
     std::string shown;   // Shift-JIS, or ""

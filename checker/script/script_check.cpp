@@ -6,6 +6,7 @@
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_lone_cr.h"
 #include "checker/script/script_recorder.h"
+#include "checker/text/column.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
 #include "patcher/script.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -62,10 +65,17 @@ class ScriptCheck {
             if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
                 finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
                                host_to_utf8(f.shown));
-        read_records();
+        records_file_ = host_open_stream(path_, bytes_);
         applied_run();
+        read_records_to(-1); // the records after the place where the reading stopped
+        applied_end();
         hand_run();
-        record_checks();
+        // The record checks' findings come after the runs', as they always have.
+        findings_->insert(findings_->end(), open_block_findings_.begin(),
+                          open_block_findings_.end());
+        findings_->insert(findings_->end(), record_findings_.begin(), record_findings_.end());
+        if (records_file_)
+            fclose(records_file_);
         fclose(file_);
         std::stable_sort(findings_->begin() + first_, findings_->end(),
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
@@ -74,30 +84,82 @@ class ScriptCheck {
   private:
     void add(Rule rule, int line, const std::string &message,
              const std::string &shown = std::string()) {
-        finding_add(findings_, rule, label_, line, message, shown);
+        finding_add(out_, rule, label_, line, message, shown);
     }
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
 
-    // The reader's own view of the lines, and the keys of each block's
-    // records laid out in the element the recorder hands out for that block,
-    // so that each record of an applied block finds its text.
-    void read_records() {
-        char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
-        int fields;
-        g_recorder.blocks.clear();
-        std::string *block = nullptr;
-        while ((fields = script_read_record(file_, key, value)) != 0) {
-            const long offset = ftell(file_);
-            records_.push_back(Record{line_at(offset), key, fields == 2 ? value : "", fields == 2});
-            if (strncmp(key, "!SJIS", 5) == 0) {
-                block = &g_recorder.blocks[offset];
-            } else if (key[0] == '!') {
-                block = nullptr;
-            } else if (block) {
-                *block += std::string(key) + '\0';
-            }
+    // The line of an offset that is at or after the one asked before: the
+    // line feeds are walked forward, not searched.
+    struct LineCursor {
+        size_t feed = 0; // the line feeds before the last byte read
+        long offset = 0;
+    };
+    int line_at(LineCursor *cursor, long offset) const {
+        if (offset < cursor->offset)
+            return line_at(offset);
+        cursor->offset = offset;
+        const size_t last = offset > 0 ? static_cast<size_t>(offset) - 1 : 0;
+        while (cursor->feed < line_feeds_.size() && line_feeds_[cursor->feed] < last)
+            ++cursor->feed;
+        return 1 + static_cast<int>(cursor->feed);
+    }
+
+    // The reader's own view of the lines, read by a second stream as far as
+    // the applied run has come, and checked record by record; only what the
+    // runs need later is kept of them. Reads the records that end at or
+    // before offset (all of them for -1).
+    void read_records_to(long offset) {
+        while (records_file_ && !records_done_ && (offset < 0 || records_end_ < offset))
+            read_record();
+    }
+
+    // The keys of the block whose !SJIS line ends at offset, read on from it.
+    static void block_keys(long offset, std::string *element, void *context) {
+        static_cast<ScriptCheck *>(context)->block_keys(offset, element);
+    }
+
+    void block_keys(long offset, std::string *element) {
+        read_records_to(offset);
+        if (records_end_ != offset || !last_is_sjis_)
+            return;
+        while (read_record() && !last_is_mode_) {
+            element->append(key_);
+            element->push_back('\0');
         }
+    }
+
+    // False at the end of the file.
+    bool read_record() {
+        char *key = key_, *value = value_;
+        const int fields = script_read_record(records_file_, key, value);
+        if (fields == 0) {
+            records_done_ = true;
+            return false;
+        }
+        records_end_ = ftell(records_file_);
+        last_is_mode_ = key[0] == '!';
+        last_is_sjis_ = strncmp(key, "!SJIS", 5) == 0;
+        {
+            const Record r{line_at(&record_lines_cursor_, records_end_), key,
+                           fields == 2 ? value : "", fields == 2};
+            const bool first_on_line = record_lines_.empty() || record_lines_.back() != r.line;
+            record_lines_.push_back(r.line);
+            // What a report at this line adds: the first record of a line is the one.
+            if (first_on_line && r.key[0] == '!') {
+                std::string culprit = missing_equals(r);
+                if (!culprit.empty())
+                    culprits_.emplace(r.line, std::move(culprit));
+            }
+            if (!first_game_ && r.key == "!GAME")
+                first_game_.reset(new Record(r));
+            out_ = &open_block_findings_;
+            open_block_check(r);
+            out_ = &record_findings_;
+            record_check(r);
+            out_ = findings_;
+        }
+        return true;
     }
 
     static std::string error_box(const std::string &message) {
@@ -135,58 +197,77 @@ class ScriptCheck {
         return "lexmend reports an error";
     }
 
-    void applied_run() {
-        g_recorder.events.reserve(records_.size() + 16); // about one event per record
-        const int result = recorder_run(file_, kGame, false);
+    // The applied run's state, as its events come one by one.
+    struct Applied {
         int stop_line = 0, blocks = 0, writes = 0;
-        const ScriptEvent *last_write = nullptr;
-        for (const ScriptEvent &e : g_recorder.events) {
-            const int line = line_at(e.offset);
-            switch (e.kind) {
-            case EVENT_LOOKUP:
-                last_write = nullptr;
-                ++blocks;
-                break;
-            case EVENT_WRITE:
-                ++writes;
-                write_checks(e, line, last_write);
-                last_write = &e;
-                break;
-            case EVENT_REPORT: {
-                reported_.push_back(line);
-                Rule rule;
-                std::string why = explain(e.text, &rule);
-                const auto record =
-                    std::find_if(records_.begin(), records_.end(),
-                                 [line](const Record &r) { return r.line == line; });
-                if (record != records_.end() && record->key[0] == '!') {
-                    const std::string culprit = missing_equals(*record);
-                    if (!culprit.empty())
-                        why += "; " + culprit;
-                }
-                add(rule, line, why, host_to_utf8(error_box(e.text)));
-                stop_line = line;
-                break;
-            }
-            case EVENT_EXIT:
-                stop_line = line;
-                break;
-            }
+        bool has_last_write = false;
+        ScriptEvent last_write;
+    };
+
+    static void applied_event(const ScriptEvent &e, void *context) {
+        static_cast<ScriptCheck *>(context)->applied_event(e);
+    }
+
+    void applied_event(const ScriptEvent &e) {
+        Applied &a = applied_;
+        const int line = line_at(&event_lines_cursor_, e.offset);
+        switch (e.kind) {
+        case EVENT_LOOKUP:
+            a.has_last_write = false;
+            ++a.blocks;
+            break;
+        case EVENT_WRITE:
+            ++a.writes;
+            write_checks(e, line, a.has_last_write ? &a.last_write : nullptr);
+            a.last_write = e;
+            a.has_last_write = true;
+            break;
+        case EVENT_REPORT: {
+            read_records_to(e.offset); // the record reported, whose culprit is wanted
+            reported_.push_back(line);
+            Rule rule;
+            std::string why = explain(e.text, &rule);
+            const auto culprit = culprits_.find(line);
+            if (culprit != culprits_.end())
+                why += "; " + culprit->second;
+            add(rule, line, why, host_to_utf8(error_box(e.text)));
+            a.stop_line = line;
+            break;
         }
+        case EVENT_EXIT:
+            a.stop_line = line;
+            break;
+        }
+    }
+
+    void applied_run() {
+        g_recorder.block_source = block_keys;
+        g_recorder.block_context = this;
+        g_recorder.sink = applied_event;
+        g_recorder.sink_context = this;
+        applied_result_ = recorder_run(file_, kGame, false);
+        g_recorder.sink = nullptr;
+        g_recorder.sink_context = nullptr;
+        g_recorder.block_source = nullptr;
+        g_recorder.block_context = nullptr;
+        std::string().swap(g_recorder.element);
+    }
+
+    // The applied run's summary, once every record has been read.
+    void applied_end() {
+        const int result = applied_result_;
+        const Applied &a = applied_;
         add(RULE_SCRIPT_SUMMARY, 0,
-            "read as lexmend reads it: " + std::to_string(blocks) + " block(s) and " +
-                std::to_string(writes) +
+            "read as lexmend reads it: " + std::to_string(a.blocks) + " block(s) and " +
+                std::to_string(a.writes) +
                 " replacement(s), each applied when its element is in the game's memory");
         if (result == 0)
             return;
-        for (const Record &r : records_) {
-            if (r.line > stop_line) {
-                add(RULE_SCRIPT_NEVER_APPLIED, r.line,
-                    "lexmend has stopped reading at line " + std::to_string(stop_line) +
-                        ": this line and every line after it are never applied");
-                break;
-            }
-        }
+        const auto next = std::upper_bound(record_lines_.begin(), record_lines_.end(), a.stop_line);
+        if (next != record_lines_.end())
+            add(RULE_SCRIPT_NEVER_APPLIED, *next,
+                "lexmend has stopped reading at line " + std::to_string(a.stop_line) +
+                    ": this line and every line after it are never applied");
     }
 
     static std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
@@ -221,22 +302,31 @@ class ScriptCheck {
 
     // Started by hand, lexmend reads up to its first !GAME line to name the
     // game in its notice.
+    static void hand_event(const ScriptEvent &e, void *context) {
+        static_cast<ScriptCheck *>(context)->hand_event(e);
+    }
+
+    void hand_event(const ScriptEvent &e) {
+        const int line = line_at(e.offset);
+        if (!hand_stop_line_ && (e.kind == EVENT_EXIT || e.text != MSG_NO_ELEMENT))
+            hand_stop_line_ = line;
+        if (e.kind != EVENT_REPORT)
+            return;
+        if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
+            return;
+        add(RULE_SCRIPT_HAND_BLOCK, line,
+            "started by hand, lexmend finds no game, so this block before the first !GAME "
+            "line shows an error before its notice; put the !GAME line first",
+            host_to_utf8(error_box(e.text)));
+    }
+
     void hand_run() {
+        g_recorder.sink = hand_event;
+        g_recorder.sink_context = this;
         recorder_run(file_, nullptr, true);
-        int stop_line = 0; // where the hand-started reader stops before any !GAME line
-        for (const ScriptEvent &e : g_recorder.events) {
-            const int line = line_at(e.offset);
-            if (!stop_line && (e.kind == EVENT_EXIT || e.text != MSG_NO_ELEMENT))
-                stop_line = line;
-            if (e.kind != EVENT_REPORT)
-                continue;
-            if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
-                continue;
-            add(RULE_SCRIPT_HAND_BLOCK, line,
-                "started by hand, lexmend finds no game, so this block before the first !GAME "
-                "line shows an error before its notice; put the !GAME line first",
-                host_to_utf8(error_box(e.text)));
-        }
+        g_recorder.sink = nullptr;
+        g_recorder.sink_context = nullptr;
+        const int stop_line = hand_stop_line_;
         // The hand-started reader names the game only when it reaches a
         // !GAME line; one inside a passed-over block is never reached.
         static const char *const kUnnamed = "the game";
@@ -245,9 +335,8 @@ class ScriptCheck {
         char notice[SCRIPT_LINE_SIZE + NOTICE_EXTRA];
         if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, kUnnamed))
             notice[0] = '\0';
-        const auto game = std::find_if(records_.begin(), records_.end(),
-                                       [](const Record &r) { return r.key == "!GAME"; });
-        if (game == records_.end())
+        const Record *game = first_game_.get();
+        if (!game)
             add(RULE_SCRIPT_NO_GAME, 0,
                 "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
                 host_to_utf8(notice));
@@ -271,10 +360,12 @@ class ScriptCheck {
     static size_t trailing_blanks(const std::string &text) {
         size_t count = 0; // blanks since the last character that is none
         for (size_t i = 0; i < text.size();) {
-            const size_t n = text_is_single_byte(static_cast<unsigned char>(text[i])) ? 1 : 2;
-            const std::string c = text.substr(i, n);
+            const char c = text[i];
+            const size_t n = text_is_single_byte(static_cast<unsigned char>(c)) ? 1 : 2;
+            const bool blank = n == 1 ? strchr(" \t\r\v\f", c) != nullptr
+                                      : i + 1 < text.size() && text.compare(i, 2, "\x81\x40") == 0;
             i += n;
-            if (c == "\x81\x40" || (n == 1 && strchr(" \t\r\v\f", c[0]))) {
+            if (blank) {
                 ++count;
             } else {
                 count = 0;
@@ -289,13 +380,13 @@ class ScriptCheck {
         const size_t equals = r.key.find('=');
         if (equals != std::string::npos)
             return "\"" + host_to_utf8(r.key) + "\" has no blank before \"=\" (column " +
-                   std::to_string(equals + 1) + "), so all of it is the key; write \"" +
-                   host_to_utf8(r.key.substr(0, equals)) + " = " +
-                   host_to_utf8(r.key.substr(equals + 1)) + "\"";
+                   std::to_string(column_in_sjis(r.key, equals)) +
+                   "), so all of it is the key; write \"" + host_to_utf8(r.key.substr(0, equals)) +
+                   " = " + host_to_utf8(r.key.substr(equals + 1)) + "\"";
         const size_t wide = find_sjis(r.key, "\x81\x81");
         if (wide != std::string::npos)
-            return "the full-width \"\xef\xbc\x9d\" at column " + std::to_string(wide + 1) +
-                   " is no \"=\"";
+            return "the full-width \"\xef\xbc\x9d\" at column " +
+                   std::to_string(column_in_sjis(r.key, wide)) + " is no \"=\"";
         const std::string line = raw_line(r.line);
         if (!r.has_value && line.find('\t') != std::string::npos &&
             line.find('=') == std::string::npos)
@@ -325,52 +416,46 @@ class ScriptCheck {
     // A !SJIS line before the !END of the block before it: when that block's
     // element is missing, lexmend passes over everything up to an !END, this
     // block too.
-    void open_block_checks() {
-        int open = 0;
-        for (const Record &r : records_) {
-            if (r.key.compare(0, 5, "!SJIS") == 0) {
-                if (open)
-                    add(RULE_SCRIPT_BLOCK_OPEN, r.line,
-                        "a !SJIS line while the block of line " + std::to_string(open) +
-                            " has no !END: when that block's element is not found, lexmend "
-                            "passes over everything up to the next !END, this block too; end "
-                            "each block with !END");
-                open = r.line;
-            } else if (r.key == "!END" || r.key == "!GAME") {
-                open = 0;
-            }
+    void open_block_check(const Record &r) {
+        if (r.key.compare(0, 5, "!SJIS") == 0) {
+            if (open_block_)
+                add(RULE_SCRIPT_BLOCK_OPEN, r.line,
+                    "a !SJIS line while the block of line " + std::to_string(open_block_) +
+                        " has no !END: when that block's element is not found, lexmend "
+                        "passes over everything up to the next !END, this block too; end "
+                        "each block with !END");
+            open_block_ = r.line;
+        } else if (r.key == "!END" || r.key == "!GAME") {
+            open_block_ = 0;
         }
     }
 
-    void record_checks() {
-        open_block_checks();
-        for (const Record &r : records_) {
-            const size_t blanks = trailing_blanks(r.value);
-            const size_t key_blanks = trailing_blanks(r.key);
-            if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
-                add(RULE_SCRIPT_ELEMENT_BLANK, r.line,
-                    "the element text ends in " + std::to_string(blanks) +
-                        " blank(s), which are part of the text searched for");
-            if (r.key[0] == '!')
-                continue;
-            if (key_blanks > 0)
-                add(RULE_SCRIPT_KEY_BLANK, r.line,
-                    "the text to find ends in " + std::to_string(key_blanks) +
-                        " full-width space(s), which are part of it: only a blank or tab ends "
-                        "the text before \"=\"");
-            if (blanks > 0)
-                add(RULE_SCRIPT_VALUE_BLANK, r.line,
-                    "the replacement ends in " + std::to_string(blanks) +
-                        " blank(s), which lexmend writes into the game too");
-            else if (!r.has_value) {
-                const std::string why = missing_equals(r);
-                add(RULE_SCRIPT_NO_VALUE, r.line,
-                    "a record without a replacement (" +
-                        (why.empty() ? std::string("nothing after \"=\", or no \" = \" with a "
-                                                   "blank before it")
-                                     : why) +
-                        "): lexmend writes an empty text over \"" + host_to_utf8(r.key) + "\"");
-            }
+    void record_check(const Record &r) {
+        const size_t blanks = trailing_blanks(r.value);
+        if (r.key.compare(0, 5, "!SJIS") == 0 && blanks > 0)
+            add(RULE_SCRIPT_ELEMENT_BLANK, r.line,
+                "the element text ends in " + std::to_string(blanks) +
+                    " blank(s), which are part of the text searched for");
+        if (r.key[0] == '!')
+            return;
+        const size_t key_blanks = trailing_blanks(r.key);
+        if (key_blanks > 0)
+            add(RULE_SCRIPT_KEY_BLANK, r.line,
+                "the text to find ends in " + std::to_string(key_blanks) +
+                    " full-width space(s), which are part of it: only a blank or tab ends "
+                    "the text before \"=\"");
+        if (blanks > 0)
+            add(RULE_SCRIPT_VALUE_BLANK, r.line,
+                "the replacement ends in " + std::to_string(blanks) +
+                    " blank(s), which lexmend writes into the game too");
+        else if (!r.has_value) {
+            const std::string why = missing_equals(r);
+            add(RULE_SCRIPT_NO_VALUE, r.line,
+                "a record without a replacement (" +
+                    (why.empty() ? std::string("nothing after \"=\", or no \" = \" with a "
+                                               "blank before it")
+                                 : why) +
+                    "): lexmend writes an empty text over \"" + host_to_utf8(r.key) + "\"");
         }
     }
 
@@ -380,7 +465,22 @@ class ScriptCheck {
     size_t first_ = findings_ ? findings_->size() : 0;
     std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;
-    std::vector<Record> records_;
+    FILE *records_file_ = nullptr; // the second stream, for the records and the blocks' keys
+    char key_[SCRIPT_LINE_SIZE] = "", value_[SCRIPT_LINE_SIZE] = ""; // as the reader leaves them
+    long records_end_ = 0;      // where the last record read ends
+    bool records_done_ = false; // the second stream is at its end
+    bool last_is_mode_ = false; // the last record read is a mode line
+    bool last_is_sjis_ = false; // ... a !SJIS line
+    LineCursor record_lines_cursor_, event_lines_cursor_;
+    int applied_result_ = 0;
+    Findings *out_ = findings_; // where add() puts a finding
+    Findings open_block_findings_, record_findings_;
+    std::vector<int> record_lines_;       // the line of each record, in order
+    std::map<int, std::string> culprits_; // a mode line's missing " = ", by line
+    std::unique_ptr<Record> first_game_;  // the first !GAME line
+    int open_block_ = 0;                  // the line of a !SJIS without its !END yet
+    Applied applied_;
+    int hand_stop_line_ = 0; // where the hand-started reader stops before any !GAME line
     std::vector<int> reported_;
 };
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 enum ScriptEventKind { EVENT_LOOKUP, EVENT_WRITE, EVENT_REPORT, EVENT_EXIT };
@@ -22,12 +21,26 @@ struct ScriptEvent {
     uintptr_t address;   // where a replacement goes
 };
 
+typedef void (*ScriptEventSink)(const ScriptEvent &event, void *context);
+
+// Puts into element what the element of the block whose !SJIS line ends at
+// offset holds.
+typedef void (*ScriptBlockSource)(long offset, std::string *element, void *context);
+
 struct ScriptRecorder {
     FILE *file; // the script being read, for its position
-    // What each located element holds: the keys of its block's records, by
-    // the file position after the block's !SJIS line. Searching a block's own
-    // keys keeps a large script linear.
-    std::unordered_map<long, std::string> blocks;
+    // What a located element holds, asked for when the block starts: the
+    // keys of its block's records, each ended by a zero. Searching a block's
+    // own keys keeps a large script linear; asking for them block by block
+    // keeps one block in memory, not the script's. Without a source the
+    // element is empty.
+    ScriptBlockSource block_source;
+    void *block_context;
+    std::string element; // the element handed out last
+    // Without a sink the events are kept in events; with one, each goes to
+    // the sink as it happens and none is kept.
+    ScriptEventSink sink;
+    void *sink_context;
     std::vector<ScriptEvent> events;
     std::jmp_buf exit_jump;
     bool live; // elements come from the running game (live_find_element)

@@ -191,11 +191,10 @@ EncodingGuess encoding_guess(const std::vector<uint8_t> &bytes) {
         return {ENCODING_ISO2022JP, sign};
     if (looks_utf7(bytes, &sign))
         return {ENCODING_UTF7, sign};
-    const std::string text(bytes.begin(), bytes.end());
     size_t first_wide = std::string::npos;
-    for (size_t i = 0; i < text.size();) {
+    for (size_t i = 0; i < bytes.size();) {
         uint32_t code;
-        const size_t n = utf8_sequence(text, i, &code);
+        const size_t n = utf8_sequence(bytes.data(), bytes.size(), i, &code);
         if (n == 0)
             return looks_euc_jp(bytes, &sign) ? EncodingGuess{ENCODING_EUC_JP, sign}
                                               : EncodingGuess{ENCODING_SHIFT_JIS, 0};

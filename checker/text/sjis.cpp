@@ -48,8 +48,15 @@ size_t sjis_first_invalid(const char *text, size_t size) {
 }
 
 std::string sjis_describe_invalid(const std::string &text, size_t at) {
+    // The column counts characters: a lead byte with its second byte is one.
+    unsigned column = 1;
+    for (size_t i = 0; i < at; ++column)
+        i += sjis_is_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                     is_trail(static_cast<unsigned char>(text[i + 1]))
+                 ? 2
+                 : 1;
     char buffer[64];
     snprintf(buffer, sizeof buffer, "byte 0x%02X at column %u",
-             static_cast<unsigned char>(text[at]), static_cast<unsigned>(at + 1));
+             static_cast<unsigned char>(text[at]), column);
     return buffer;
 }

@@ -21,5 +21,5 @@ bool sjis_is_character(const std::string &text, size_t at, size_t n);
 size_t sjis_first_invalid(const std::string &text);
 size_t sjis_first_invalid(const char *text, size_t size);
 
-// "byte 0xNN at column C" for a finding.
+// "byte 0xNN at column C" for a finding; C counts characters.
 std::string sjis_describe_invalid(const std::string &text, size_t at);

@@ -1,7 +1,11 @@
 #include "checker/text/utf8.h"
 
 size_t utf8_sequence(const std::string &text, size_t at, uint32_t *code) {
-    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    return utf8_sequence(reinterpret_cast<const uint8_t *>(text.data()), text.size(), at, code);
+}
+
+size_t utf8_sequence(const uint8_t *text, size_t size, size_t at, uint32_t *code) {
+    const auto byte = [text](size_t i) { return text[i]; };
     const unsigned char first = byte(at);
     if (first < 0x80) {
         *code = first;
@@ -18,7 +22,7 @@ size_t utf8_sequence(const std::string &text, size_t at, uint32_t *code) {
     } else {
         return 0;
     }
-    if (at + length > text.size())
+    if (at + length > size)
         return 0;
     for (size_t i = 1; i < length; ++i) {
         if ((byte(at + i) & 0xC0) != 0x80)

@@ -146,11 +146,22 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
     FILE *file = fmemopen(const_cast<char *>(draft.data()), draft.size(), "rb");
     ASSERT_NE(file, nullptr);
     const size_t after_element = draft.find("\r\n", draft.find("!SJIS")) + 2;
+    struct Source {
+        long offset;
+        const std::string *region;
+        static void hand(long offset, std::string *element, void *context) {
+            const Source &s = *static_cast<const Source *>(context);
+            if (offset == s.offset)
+                *element = *s.region;
+        }
+    } source{static_cast<long>(after_element), &region};
     g_recorder.live = false;
-    g_recorder.blocks.clear();
-    g_recorder.blocks[static_cast<long>(after_element)] = region;
+    g_recorder.block_source = Source::hand;
+    g_recorder.block_context = &source;
     EXPECT_EQ(recorder_run(file, reinterpret_cast<GameProcess>(1), false), 0);
     fclose(file);
+    g_recorder.block_source = nullptr;
+    g_recorder.block_context = nullptr;
     std::string after = region;
     std::vector<uint32_t> places;
     for (const ScriptEvent &e : g_recorder.events) {
@@ -160,7 +171,7 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
         places.push_back(at);
         after.replace(at, e.text.size() + 1, e.text + '\0');
     }
-    g_recorder.blocks.clear();
+    g_recorder.events.clear();
     std::vector<uint32_t> keyed;
     for (const LiveText &t : texts)
         if (t.offset != 30) // "A B\xB1": the blank ends the key

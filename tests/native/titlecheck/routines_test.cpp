@@ -84,6 +84,7 @@ TEST(Report, PathsAsUris) {
         {"/home/a b/Start.ini", "file:///home/a%20b/Start.ini"},
         {"Z:\\titles\\x\\Start.ini", "file:///Z:/titles/x/Start.ini"},
         {"rel/lexmend.dat", "rel/lexmend.dat"},
+        {"\\\\srv\\share\\Start.ini", "file://srv/share/Start.ini"},
         {"t/\xff#%.ini", "t/%FF%23%25.ini"},
     };
     for (const Case &c : cases)

@@ -28,6 +28,10 @@ def check(log, expected_results):
     driver = run.get("tool", {}).get("driver", {})
     need(isinstance(driver.get("name"), str) and driver["name"], "tool.driver.name missing")
     need(isinstance(driver.get("version"), str), "tool.driver.version missing")
+    need(isinstance(driver.get("informationUri"), str) and ":" in driver["informationUri"],
+         "tool.driver.informationUri is not an absolute URI")
+    need(run.get("columnKind") == "unicodeCodePoints", "columnKind is not unicodeCodePoints")
+    bases = run.get("originalUriBaseIds", {})
     rules = driver.get("rules")
     if not need(isinstance(rules, list) and rules, "tool.driver.rules is not a list"):
         return wrong
@@ -62,8 +66,12 @@ def check(log, expected_results):
         uri = physical.get("artifactLocation", {}).get("uri")
         need(isinstance(uri, str) and uri and all(0x21 <= ord(c) < 0x7F for c in uri),
              f"results[{i}] artifactLocation.uri is not a URI: {uri!r}")
+        base = physical.get("artifactLocation", {}).get("uriBaseId")
+        if isinstance(uri, str) and not uri.startswith("file:"):
+            need(base in bases and bases[base].get("uri", "").endswith("/"),
+                 f"results[{i}] relative uri without a uriBaseId in originalUriBaseIds")
         region = physical.get("region")
-        if region is not None:
+        if need(region is not None, f"results[{i}] has no region"):
             need(isinstance(region.get("startLine"), int) and region["startLine"] >= 1,
                  f"results[{i}].region.startLine not at least 1")
             column = region.get("startColumn", 1)

@@ -95,7 +95,7 @@ const std::vector<FolderCase> kCases = {
           "a !SJIS line while the block of line 2 has no !END", nullptr},
          {"lexmend.dat", 8, FINDING_WARNING, "script-element-blank",
           "the element text ends in 1 blank(s)", nullptr},
-         {"lexmend.dat", 9, FINDING_WARNING, "script-nul", "a NUL byte at column 17", nullptr},
+         {"lexmend.dat", 9, FINDING_WARNING, "script-nul", "a NUL byte at column 12", nullptr},
          {"lexmend.dat", 10, FINDING_WARNING, "script-not-sjis",
           "not valid Shift-JIS (byte 0x82 at column 1)", nullptr},
          {"lexmend.dat", 11, FINDING_ERROR, "script-unknown-mode", "a mode line that is none of",
@@ -315,7 +315,7 @@ const std::vector<FolderCase> kCases = {
      1,
      {
          {"no_equals.dat", 3, FINDING_WARNING, "script-no-value",
-          u8"the full-width \"＝\" at column 11 is no \"=\"", nullptr},
+          u8"the full-width \"＝\" at column 6 is no \"=\"", nullptr},
          {"no_equals.dat", 4, FINDING_WARNING, "script-no-value",
           "a tab stands where \" = \" belongs", nullptr},
      }},
@@ -528,7 +528,7 @@ const std::vector<FolderCase> kCases = {
      "scripts/unassigned.dat",
      2,
      {
-         {"unassigned.dat", 3, FINDING_WARNING, "script-not-sjis", "byte 0xFF at column 14",
+         {"unassigned.dat", 3, FINDING_WARNING, "script-not-sjis", "byte 0xFF at column 12",
           nullptr},
          {"unassigned.dat", 3, FINDING_ERROR, "script-overwrite",
           u8"the replacement \"A\uFFFDB\uFFFDC\uFFFD\" is 8 bytes", nullptr},

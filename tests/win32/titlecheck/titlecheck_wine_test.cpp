@@ -164,11 +164,16 @@ TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
     const DWORD start = GetTickCount();
     while (!prompted && GetTickCount() - start < robot_limit(60000) &&
            WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
-        if (!AttachConsole(process.dwProcessId))
-            continue;
-        prompted = console_shows(kHoldPrompt);
-        if (!prompted)
-            FreeConsole();
+        // While this process is attached to its console, titlecheck would
+        // count two processes there and not hold: it stands still meanwhile.
+        if (SuspendThread(process.hThread) == static_cast<DWORD>(-1))
+            break;
+        if (AttachConsole(process.dwProcessId)) {
+            prompted = console_shows(kHoldPrompt);
+            if (!prompted)
+                FreeConsole();
+        }
+        ResumeThread(process.hThread);
     }
     EXPECT_TRUE(prompted);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));

@@ -48,20 +48,9 @@ int script_line_at(const std::vector<size_t> &line_feeds, long offset) {
 std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &bytes,
                                                     const std::vector<size_t> &line_feeds) {
     std::vector<ScriptByteFinding> out;
-    const size_t stop = std::find(bytes.begin(), bytes.end(), kEndOfFile) - bytes.begin();
-    int number = 0;
-    for (size_t at = 0; at < stop;) {
-        size_t end = at;
-        while (end < stop && bytes[end] != '\n')
-            ++end;
-        ++number;
-        // The reader drops a CR right before the LF.
-        size_t text_end = end;
-        if (end < stop && text_end > at && bytes[text_end - 1] == '\r')
-            --text_end;
-        const std::string line(bytes.begin() + at, bytes.begin() + text_end);
-        at = end + 1;
-
+    const size_t stop = script_each_line(bytes, [&](const ScriptLine &l) {
+        const int number = l.number;
+        const std::string &line = l.text;
         const size_t nul = line.find('\0');
         if (nul != std::string::npos)
             out.push_back({number, column_in_sjis(line, nul), RULE_SCRIPT_NUL,
@@ -85,7 +74,7 @@ std::vector<ScriptByteFinding> script_byte_findings(const std::vector<uint8_t> &
                            "not valid Shift-JIS (" + sjis_describe_invalid(text, bad) +
                                "); lexmend compares and writes the bytes as they are",
                            ""});
-    }
+    });
     if (stop < bytes.size()) {
         const bool more = std::any_of(bytes.begin() + stop + 1, bytes.end(),
                                       [](uint8_t c) { return !is_blank(c) && c != kEndOfFile; });

@@ -1,12 +1,11 @@
 #include "checker/script/script_lone_cr.h"
 
 #include "checker/host/host.h"
+#include "checker/text/column.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint8_t kEndOfFile = 0x1A;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -82,20 +81,10 @@ std::string what_lexmend_makes(const std::string &line, size_t cr) {
 
 std::vector<ScriptByteFinding> script_lone_cr_findings(const std::vector<uint8_t> &bytes) {
     std::vector<ScriptByteFinding> out;
-    const size_t stop = std::find(bytes.begin(), bytes.end(), kEndOfFile) - bytes.begin();
-    int number = 0;
     int earlier = 0; // lone carriage returns on the lines before
-    for (size_t at = 0; at < stop;) {
-        size_t end = at;
-        while (end < stop && bytes[end] != '\n')
-            ++end;
-        ++number;
-        // The reader drops a CR right before the LF.
-        size_t text_end = end;
-        if (end < stop && text_end > at && bytes[text_end - 1] == '\r')
-            --text_end;
-        const std::string line(bytes.begin() + at, bytes.begin() + text_end);
-        at = end + 1;
+    script_each_line(bytes, [&](const ScriptLine &l) {
+        const int number = l.number;
+        const std::string &line = l.text;
         int here = 0;
         for (size_t cr = line.find('\r'); cr != std::string::npos; cr = line.find('\r', cr + 1)) {
             ++here;
@@ -103,7 +92,7 @@ std::vector<ScriptByteFinding> script_lone_cr_findings(const std::vector<uint8_t
             const int editor_line = number + earlier + here;
             std::string message =
                 "a carriage return without a line feed: " + what_lexmend_makes(line, cr);
-            if (rest.empty() && text_end == stop)
+            if (rest.empty() && !l.ended)
                 message += "; the file ends in it";
             message += ". Only a line feed ends a line for lexmend, so it counts this as line " +
                        std::to_string(number) +
@@ -111,13 +100,13 @@ std::vector<ScriptByteFinding> script_lone_cr_findings(const std::vector<uint8_t
                        "carriage return show " +
                        (rest.empty() ? std::string("what follows") : "the text after it") +
                        " as line " + std::to_string(editor_line);
-            if (text_end < stop)
+            if (l.ended)
                 message += " and every later line " + std::to_string(earlier + here) +
                            " further down than lexmend and these findings count it";
             message += "; save the file with CR LF or LF line ends";
-            out.push_back({number, static_cast<int>(cr + 1), RULE_SCRIPT_LONE_CR, message, ""});
+            out.push_back({number, column_in_sjis(line, cr), RULE_SCRIPT_LONE_CR, message, ""});
         }
         earlier += here;
-    }
+    });
     return out;
 }

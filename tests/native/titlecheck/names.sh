@@ -18,13 +18,17 @@ failures=0
 manual_sjis=$'\x90\xe0\x96\xbe\x8f\x91.txt' # 説明書.txt in Shift-JIS
 manual_utf8='説明書.txt'
 
+# A slower machine (the emulated guest) sets VS_TIME_FACTOR; every limit scales.
+factor="${VS_TIME_FACTOR:-1}"
+[[ "$factor" =~ ^[1-9][0-9]?$ ]] || factor=1
+
 run() { # folder -> output in $out, exit code in $code
   local folder="$1"
   if [ "$wine" = 1 ]; then
-    out="$(timeout 60 "$here/../../../scripts/wine-run.sh" "$program" --format json \
+    out="$(timeout $((60 * factor)) "$here/../../../scripts/wine-run.sh" "$program" --format json \
            "Z:${folder//\//\\}" 2>/dev/null)"
   else
-    out="$(timeout 20 "$program" --format json "$folder" 2>/dev/null)"
+    out="$(timeout $((20 * factor)) "$program" --format json "$folder" 2>/dev/null)"
   fi
   code=$?
 }

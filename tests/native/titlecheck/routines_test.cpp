@@ -2,6 +2,7 @@
 
 #include "checker/output/report.h"
 #include "checker/script/script_bytes.h"
+#include "checker/script/script_lone_cr.h"
 #include "checker/text/encoding.h"
 #include "checker/text/sjis.h"
 
@@ -111,6 +112,47 @@ TEST(ScriptBytes, LineOfAReadPosition) {
     } cases[] = {{0, 1}, {2, 1}, {5, 2}, {6, 3}, {7, 4}, {100, 4}};
     for (const Case &c : cases)
         EXPECT_EQ(script_line_at(script_line_feeds(bytes), c.offset), c.line) << c.offset;
+}
+
+TEST(ScriptBytes, LinesAsTheReaderSplitsThem) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> texts;
+        std::vector<bool> ended;
+        size_t stop;
+    } cases[] = {
+        {"", {}, {}, 0},
+        {"a\r\nb\n", {"a", "b"}, {true, true}, 5},
+        {"a\rb", {"a\rb"}, {false}, 3},    // a lone CR stays in the line
+        {"a\r", {"a\r"}, {false}, 2},      // kept at the end: no line feed follows
+        {"a\n\x1A b\n", {"a"}, {true}, 2}, // Ctrl-Z ends the reading
+        {"\n\n", {"", ""}, {true, true}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        std::vector<std::string> texts;
+        std::vector<bool> ended;
+        int expected_number = 0;
+        const size_t stop = script_each_line(bytes, [&](const ScriptLine &l) {
+            EXPECT_EQ(l.number, ++expected_number);
+            texts.push_back(l.text);
+            ended.push_back(l.ended);
+        });
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(stop, c.stop);
+    }
+}
+
+// Columns count characters: two two-byte characters stand before the CR.
+TEST(ScriptBytes, LoneCarriageReturnColumnInCharacters) {
+    const std::string text = "\x82\xCD\x82\xA2 = A\rB\r\n"; // はい = A<CR>B
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::vector<ScriptByteFinding> found = script_lone_cr_findings(bytes);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].line, 1);
+    EXPECT_EQ(found[0].column, 7);
 }
 
 TEST(Encoding, GuessedFromTheBytes) {

@@ -20,15 +20,19 @@ work="$(mktemp -d /tmp/titlecheck-sarif-XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
+# A slower machine (the emulated guest) sets VS_TIME_FACTOR; every limit scales.
+factor="${VS_TIME_FACTOR:-1}"
+[[ "$factor" =~ ^[1-9][0-9]?$ ]] || factor=1
+
 # sarif NAME ARGS...: the log of one run, from the fixture root.
 sarif() {
   local name="$1"
   shift
   if [ "$wine" = 1 ]; then
-    (cd "$fixtures" && timeout 60 "$here/../../../scripts/wine-run.sh" "$program" \
+    (cd "$fixtures" && timeout $((60 * factor)) "$here/../../../scripts/wine-run.sh" "$program" \
        --format sarif "$@" >"$work/$name.sarif" 2>/dev/null)
   else
-    (cd "$fixtures" && timeout 20 "$program" --format sarif "$@" >"$work/$name.sarif" 2>/dev/null)
+    (cd "$fixtures" && timeout $((20 * factor)) "$program" --format sarif "$@" >"$work/$name.sarif" 2>/dev/null)
   fi
   local code=$?
   if [ "$code" -gt 2 ]; then

@@ -6,6 +6,7 @@
 #include "tests/native/titlecheck/titlecheck_cases.h"
 #include "vs_version.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -152,28 +153,38 @@ bool console_shows(const char *text) {
 // of its own: the findings stay until a key is pressed.
 TEST(TitlecheckProgram, ItsOwnConsoleWindowWaitsForAKey) {
     std::string command = "\"" + program_path() + "\" \"" + kRoot + "\\picture\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
-                               nullptr, nullptr, &startup, &process));
-    // Its prompt first: a key pressed before it is thrown away, and a slow
-    // machine may take seconds to get there. Bounded, so a hang still fails.
-    FreeConsole();
     bool prompted = false;
-    const DWORD start = GetTickCount();
-    while (!prompted && GetTickCount() - start < robot_limit(60000) &&
-           WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
-        // While this process is attached to its console, titlecheck would
-        // count two processes there and not hold: it stands still meanwhile.
-        if (SuspendThread(process.hThread) == static_cast<DWORD>(-1))
-            break;
-        if (AttachConsole(process.dwProcessId)) {
+    // The program holds only a console that no other process shares, and
+    // reading its screen means attaching to it: a run that counts the
+    // processes there while this test is attached ends without holding. That
+    // is this test's doing, so such a run is tried again; a program that
+    // never holds ends every try the same way and fails.
+    for (int attempt = 1; attempt <= 3 && !prompted; ++attempt) {
+        if (process.hProcess) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        process = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE,
+                                   CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process));
+        // Its prompt first: a key pressed before it is thrown away, and a slow
+        // machine may take seconds to get there. Bounded, so a hang still fails.
+        FreeConsole();
+        const DWORD start = GetTickCount();
+        while (!prompted && GetTickCount() - start < robot_limit(60000) &&
+               WaitForSingleObject(process.hProcess, 250) == WAIT_TIMEOUT) {
+            if (!AttachConsole(process.dwProcessId))
+                continue;
             prompted = console_shows(kHoldPrompt);
             if (!prompted)
                 FreeConsole();
         }
-        ResumeThread(process.hThread);
+        if (prompted || WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+            break; // a run still going without its prompt fails below
+        std::printf("try %d: the program ended without its prompt\n", attempt);
     }
     EXPECT_TRUE(prompted);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));

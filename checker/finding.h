@@ -3,8 +3,20 @@
 #include "checker/rules.h"
 #include "checker/severity.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// A number or a text of a finding that a tool can sort or filter by, carried
+// beside the message in JSON and in SARIF's properties.
+struct FindingField {
+    enum Kind { NUMBER, TEXT, TEXTS };
+    std::string name; // camelCase, e.g. "regionBase"
+    Kind kind;
+    uint64_t number;                // NUMBER
+    std::string text;               // TEXT (UTF-8)
+    std::vector<std::string> texts; // TEXTS (UTF-8)
+};
 
 struct Finding {
     Rule rule;
@@ -13,9 +25,10 @@ struct Finding {
     // 1-based, in characters as an editor shows them (checker/text/column.h), not
     // bytes; 0 when the line has none of its own
     int column;
-    Severity severity;   // the rule's
-    std::string message; // plain English (UTF-8)
-    std::string shown;   // the exact text the player would see (UTF-8), or ""
+    Severity severity;                // the rule's
+    std::string message;              // plain English (UTF-8)
+    std::string shown;                // the exact text the player would see (UTF-8), or ""
+    std::vector<FindingField> fields; // in the order given
 };
 
 typedef std::vector<Finding> Findings;
@@ -26,6 +39,11 @@ void finding_add(Findings *findings, Rule rule, const std::string &file, int lin
 // The same, with the column of the byte at fault.
 void finding_add_at(Findings *findings, Rule rule, const std::string &file, int line, int column,
                     const std::string &message, const std::string &shown = std::string());
+
+// Fields added to a finding.
+void finding_number(Finding *finding, const char *name, uint64_t number);
+void finding_text(Finding *finding, const char *name, const std::string &text);
+void finding_texts(Finding *finding, const char *name, const std::vector<std::string> &texts);
 
 const char *finding_severity_name(Severity severity);
 

@@ -62,6 +62,13 @@ struct JsonFinding {
     std::string severity;
     std::string rule;
     std::string message;
+    std::string json; // the whole line, for the fields of each finding
 };
 
 std::vector<JsonFinding> json_findings(const std::string &out);
+
+// A field of a JSON line: a string (unescaped; "" when absent), a number
+// (false when absent) or an array of strings.
+std::string json_text(const std::string &json, const std::string &key);
+bool json_number(const std::string &json, const std::string &key, uint64_t *number);
+std::vector<std::string> json_texts(const std::string &json, const std::string &key);

@@ -1,5 +1,6 @@
 #include "tests/e2e/live/live_harness.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -38,15 +39,11 @@ GameSteps parse_steps(const std::string &text) {
     return steps;
 }
 
-// The JSON string that follows "key": in line, unescaped; "" when absent.
-std::string json_string(const std::string &line, const std::string &key) {
-    const std::string tag = "\"" + key + "\":\"";
-    size_t at = line.find(tag);
-    if (at == std::string::npos) {
-        return std::string();
-    }
+// The JSON string that starts at line[at] (its opening quote), unescaped;
+// *end is put past its closing quote.
+std::string json_string_at(const std::string &line, size_t at, size_t *end) {
     std::string out;
-    for (at += tag.size(); at < line.size() && line[at] != '"'; ++at) {
+    for (++at; at < line.size() && line[at] != '"'; ++at) {
         if (line[at] != '\\' || at + 1 >= line.size()) {
             out += line[at];
             continue;
@@ -61,10 +58,49 @@ std::string json_string(const std::string &line, const std::string &key) {
             out += c;
         }
     }
+    *end = at + 1;
     return out;
 }
 
 } // namespace
+
+std::string json_text(const std::string &json, const std::string &key) {
+    const std::string tag = "\"" + key + "\":\"";
+    const size_t at = json.find(tag);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    size_t end = 0;
+    return json_string_at(json, at + tag.size() - 1, &end);
+}
+
+bool json_number(const std::string &json, const std::string &key, uint64_t *number) {
+    const std::string tag = "\"" + key + "\":";
+    const size_t at = json.find(tag);
+    if (at == std::string::npos || at + tag.size() >= json.size() ||
+        !isdigit(static_cast<unsigned char>(json[at + tag.size()]))) {
+        return false;
+    }
+    *number = strtoull(json.c_str() + at + tag.size(), nullptr, 10);
+    return true;
+}
+
+std::vector<std::string> json_texts(const std::string &json, const std::string &key) {
+    std::vector<std::string> texts;
+    const std::string tag = "\"" + key + "\":[";
+    size_t at = json.find(tag);
+    if (at == std::string::npos) {
+        return texts;
+    }
+    at += tag.size();
+    while (at < json.size() && json[at] == '"') {
+        texts.push_back(json_string_at(json, at, &at));
+        if (at < json.size() && json[at] == ',') {
+            ++at;
+        }
+    }
+    return texts;
+}
 
 bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
                      DWORD hold_ms) {
@@ -163,9 +199,10 @@ std::vector<JsonFinding> json_findings(const std::string &out) {
         if (at != std::string::npos) {
             f.line = atoi(line.c_str() + at + 7);
         }
-        f.severity = json_string(line, "severity");
-        f.rule = json_string(line, "rule");
-        f.message = json_string(line, "message");
+        f.severity = json_text(line, "severity");
+        f.rule = json_text(line, "rule");
+        f.message = json_text(line, "message");
+        f.json = line;
         findings.push_back(f);
     }
     return findings;

@@ -19,6 +19,55 @@ int usage_error(const std::string &what) {
     return 3;
 }
 
+// The report of these findings in the chosen format: out for standard output, err for standard
+// error. A SARIF log names failure, when not "", as the reason its run
+// could not finish.
+// The findings that the command line asks to see.
+Findings shown(const CommandLine &c, Findings findings) {
+    if (!c.verbose)
+        finding_drop_info(&findings);
+    finding_drop_rules(&findings, c.ignored);
+    return findings;
+}
+
+LiveOutput render(const CommandLine &c, const Findings &findings, const std::string &failure) {
+    const std::string summary = report_summary(findings) + "\n";
+    switch (c.format) {
+    case FORMAT_JSON:
+        return LiveOutput{report_json(findings), summary};
+    case FORMAT_SARIF:
+        return LiveOutput{report_sarif(findings, host_working_folder(), failure), summary};
+    default:
+        return LiveOutput{
+            report_text(findings, command_line_colour(c, getenv("NO_COLOR"), getenv("TERM"),
+                                                      host_is_terminal(stdout))) +
+                summary,
+            std::string()};
+    }
+}
+
+// A live check that cannot finish: the script's own findings as a report,
+// then the reason. Without a script checked there is no report, but a SARIF
+// log still says that the run failed and why.
+LiveOutput unfinished(const Findings &findings, bool script_checked, const std::string &reason,
+                      const void *context) {
+    const CommandLine &c = *static_cast<const CommandLine *>(context);
+    LiveOutput output;
+    if (script_checked || c.format == FORMAT_SARIF)
+        output = render(c, shown(c, findings), reason);
+    if (!script_checked)
+        output.err.clear();
+    output.err += "titlecheck: " + reason + "\n";
+    return output;
+}
+
+int print(const LiveOutput &output, int code) {
+    fputs(output.out.c_str(), stdout);
+    fflush(stdout);
+    fputs(output.err.c_str(), stderr);
+    return code;
+}
+
 int run(const CommandLine &c) {
     if (c.help) {
         fputs(kCommandLineUsage, stdout);
@@ -41,37 +90,18 @@ int run(const CommandLine &c) {
                                          c.format != FORMAT_TEXT});
 
     Findings findings;
-    std::string error;
     if (c.live) {
-        if (!live_check(LiveOptions{c.pid, c.check.folder, c.check.script}, &findings, &error)) {
-            fprintf(stderr, "titlecheck: %s\n", error.c_str());
-            return 3;
-        }
+        std::string error;
+        bool script_checked = false;
+        if (!live_check(LiveOptions{c.pid, c.check.folder, c.check.script, unfinished, &c},
+                        &findings, &error, &script_checked))
+            return print(unfinished(findings, script_checked, error, &c), 3);
     } else if (!titlecheck_run(c.check, &findings)) {
         fprintf(stderr, "titlecheck: %s%s\n", kCannotRead, c.check.folder.c_str());
         return 3;
     }
-    if (!c.verbose)
-        finding_drop_info(&findings);
-    finding_drop_rules(&findings, c.ignored);
-    const std::string summary = report_summary(findings) + "\n";
-    switch (c.format) {
-    case FORMAT_JSON:
-        fputs(report_json(findings).c_str(), stdout);
-        fputs(summary.c_str(), stderr);
-        break;
-    case FORMAT_SARIF:
-        fputs(report_sarif(findings, host_working_folder()).c_str(), stdout);
-        fputs(summary.c_str(), stderr);
-        break;
-    default:
-        fputs((report_text(findings, command_line_colour(c, getenv("NO_COLOR"), getenv("TERM"),
-                                                         host_is_terminal(stdout))) +
-               summary)
-                  .c_str(),
-              stdout);
-    }
-    return finding_exit_code(findings);
+    findings = shown(c, findings);
+    return print(render(c, findings, std::string()), finding_exit_code(findings));
 }
 
 } // namespace

@@ -7,16 +7,35 @@
 #include <string>
 #include <vector>
 
+// What a check that cannot finish prints: out on standard output, err on
+// standard error.
+struct LiveOutput {
+    std::string out;
+    std::string err;
+};
+
+// Makes that output from the script's own findings (script_checked false
+// when no script was found to check) and the reason the check stopped.
+typedef LiveOutput (*LiveUnfinished)(const Findings &findings, bool script_checked,
+                                     const std::string &reason, const void *context);
+
 struct LiveOptions {
     uint32_t pid;       // 0: the game found by its name
     std::string folder; // "": the folder of the game's executable
     std::string script; // "": lexmend.dat in that folder
+    // Called before the walk, so that a game ending in the middle of it
+    // still gives this output; nullptr: the reason alone.
+    LiveUnfinished unfinished = nullptr;
+    const void *context = nullptr;
 };
 
 // The script's findings and what lexmend would do with each block and
 // record in the game now. False, with the reason in *error, when the check
-// cannot be made (no game, not readable, the game ended).
-bool live_check(const LiveOptions &options, Findings *findings, std::string *error);
+// cannot be made (no game, not readable, the game ended); *findings then
+// holds the script's own findings, when its path was known
+// (*script_checked).
+bool live_check(const LiveOptions &options, Findings *findings, std::string *error,
+                bool *script_checked);
 
 // A text given on the command line: the bytes as the program received them,
 // and where it stands (argv index, characters before it in that argument, as
@@ -47,5 +66,6 @@ int live_list(const LiveListOptions &options);
 
 struct LiveGame;
 // The game to read: the one given by pid, or found by name; false with the
-// reason in *error.
-bool live_find_game(uint32_t pid, LiveGame *game, std::string *error);
+// reason in *error. *games receives every running game, in the order that
+// decides without a pid.
+bool live_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games, std::string *error);

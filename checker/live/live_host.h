@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum LiveGameFound {
     LIVE_GAME_FOUND,
@@ -22,8 +23,10 @@ struct LiveGame {
 };
 
 // pid 0: the first running process under a game's name, in the order of
-// lexmend's name table; otherwise that process, when it is a game.
-LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game);
+// lexmend's name table; otherwise that process, when it is a game. games,
+// unless nullptr, receives every running game in that same order (the
+// table's, then the process list's).
+LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games);
 
 // The game opened for query and read, nothing more; nullptr when refused.
 GameProcess live_host_open(uint32_t pid);
@@ -37,6 +40,12 @@ bool live_host_walk(GameProcess process, ElementCopy *copy);
 
 // Whether the game is still running.
 bool live_host_running(GameProcess process);
+
+// What titlecheck prints if the game ends while it is open (out on standard
+// output, err on standard error) before it ends with exit code 3. Given
+// before the walk, as the thread that watches the game prints it while the
+// check may be stuck in a read; by default err is the reason alone.
+void live_host_on_end(const std::string &out, const std::string &err);
 
 // Closes the game and frees the walk's buffer.
 void live_host_close(GameProcess process);

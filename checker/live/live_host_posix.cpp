@@ -2,7 +2,7 @@
 
 #include "checker/live/live.h"
 
-LiveGameFound live_host_find_game(uint32_t, LiveGame *) {
+LiveGameFound live_host_find_game(uint32_t, LiveGame *, std::vector<LiveGame> *) {
     return LIVE_NEEDS_WINDOWS;
 }
 
@@ -22,6 +22,8 @@ bool live_host_walk(GameProcess, ElementCopy *copy) {
 bool live_host_running(GameProcess) {
     return false;
 }
+
+void live_host_on_end(const std::string &, const std::string &) {}
 
 void live_host_close(GameProcess) {}
 

@@ -8,7 +8,10 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 
 std::string live_host_folder(GameProcess process) {
     // The main module's path: what query and read access give, on every Windows.
@@ -33,13 +36,41 @@ struct Watchdog {
 
 Watchdog g_watchdog;
 
+// What the watchdog prints, published whole, as it is set while the watchdog
+// runs; each stays until the watchdog has ended.
+struct EndText {
+    std::string out, err;
+};
+std::atomic<const EndText *> g_end_text{nullptr};
+std::vector<std::unique_ptr<EndText>> g_end_texts;
+
+// Straight to the handle: the C library's lock on the stream may be held by
+// the check's thread, stopped in the middle of a call.
+void write_all(DWORD which, const std::string &text) {
+    HANDLE handle = GetStdHandle(which);
+    size_t done = 0;
+    while (done < text.size()) {
+        DWORD wrote = 0;
+        if (!WriteFile(handle, text.data() + done, static_cast<DWORD>(text.size() - done), &wrote,
+                       nullptr) ||
+            wrote == 0)
+            return;
+        done += wrote;
+    }
+}
+
 // A call that reads another process can wait for ever under Wine when that
 // process ends in the middle of it; this thread ends the check instead.
 DWORD WINAPI watch_game(void *) {
     while (WaitForSingleObject(g_watchdog.stop, kWatchdogPeriod) == WAIT_TIMEOUT) {
         if (!live_host_running(g_watchdog.game)) {
-            fprintf(stderr, "titlecheck: %s\n", LIVE_ENDED_TEXT);
-            fflush(stderr);
+            const EndText *end = g_end_text.load(std::memory_order_acquire);
+            if (end) {
+                write_all(STD_OUTPUT_HANDLE, end->out);
+                write_all(STD_ERROR_HANDLE, end->err);
+            } else {
+                write_all(STD_ERROR_HANDLE, std::string("titlecheck: ") + LIVE_ENDED_TEXT + "\n");
+            }
             ExitProcess(3);
         }
     }
@@ -93,7 +124,7 @@ void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *contex
     game_walk(process, &copy, watch_every_region, &all);
 }
 
-LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
+LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
         return pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
@@ -101,9 +132,12 @@ LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
     entry.dwSize = sizeof entry;
     int best = GAME_NAME_COUNT; // the table's order decides between games
     LiveGameFound found = pid ? LIVE_NO_PROCESS : LIVE_NO_GAME;
+    std::vector<std::pair<int, LiveGame>> running;
     for (BOOL more = Process32First(snapshot, &entry); more;
          more = Process32Next(snapshot, &entry)) {
         const int index = game_name_index(entry.szExeFile);
+        if (index >= 0)
+            running.push_back({index, LiveGame{entry.th32ProcessID, entry.szExeFile}});
         if (pid) {
             if (entry.th32ProcessID != pid)
                 continue;
@@ -116,10 +150,17 @@ LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game) {
         }
         game->pid = entry.th32ProcessID;
         game->exe = entry.szExeFile;
-        if (pid)
-            break;
     }
     CloseHandle(snapshot);
+    if (games) {
+        std::stable_sort(running.begin(), running.end(),
+                         [](const std::pair<int, LiveGame> &a, const std::pair<int, LiveGame> &b) {
+                             return a.first < b.first;
+                         });
+        games->clear();
+        for (const auto &r : running)
+            games->push_back(r.second);
+    }
     return found;
 }
 
@@ -144,12 +185,19 @@ bool live_host_running(GameProcess process) {
     return GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
 }
 
+void live_host_on_end(const std::string &out, const std::string &err) {
+    g_end_texts.push_back(std::unique_ptr<EndText>(new EndText{out, err}));
+    g_end_text.store(g_end_texts.back().get(), std::memory_order_release);
+}
+
 void live_host_close(GameProcess process) {
     if (g_watchdog.thread) {
         SetEvent(g_watchdog.stop);
         WaitForSingleObject(g_watchdog.thread, INFINITE);
         CloseHandle(g_watchdog.thread);
     }
+    g_end_text.store(nullptr, std::memory_order_release);
+    g_end_texts.clear();
     if (g_watchdog.stop)
         CloseHandle(g_watchdog.stop);
     g_watchdog = Watchdog{};

@@ -5,6 +5,7 @@
 #include "checker/host/host.h"
 #include "checker/live/live_draft.h"
 #include "checker/live/live_find.h"
+#include "checker/live/live_games.h"
 #include "checker/live/live_host.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_scan.h"
@@ -315,8 +316,14 @@ class Lister {
         if (!convert(o_.finds, "--find: ", &finds) ||
             !convert(o_.elements, "--element: ", &elements))
             return 3;
-        if (!live_find_game(o_.live.pid, &game_, &error_))
+        std::vector<LiveGame> games;
+        if (!live_find_game(o_.live.pid, &game_, &games, &error_))
             return fail();
+        if (o_.live.pid == 0) {
+            const std::string warning = live_games_warning(games, game_);
+            if (!warning.empty())
+                fprintf(stderr, "titlecheck: warning: %s\n", warning.c_str());
+        }
         if (!o_.draft.empty() && !o_.force && host_probe(o_.draft) != HOST_MISSING) {
             error_ = "--draft: " + o_.draft + LIVE_DRAFT_EXISTS_TEXT;
             return fail();

@@ -14,6 +14,10 @@ constexpr const char LIVE_NO_FOLDER_TEXT[] =
     "the game's folder is unknown; give the install folder";
 constexpr const char LIVE_ENDED_TEXT[] =
     "the game has ended during the check: what was read of it is not shown";
+constexpr const char LIVE_GAMES_TEXT[] = " games are running: ";
+constexpr const char LIVE_GAMES_TAKEN_TEXT[] = "; the check takes ";
+constexpr const char LIVE_GAMES_CHOOSE_TEXT[] =
+    ", the first in lexmend's order of names; give --pid ID to check another";
 constexpr const char LIVE_PROGRESS_TEXT[] =
     "titlecheck: reading the game's memory for the block on line ";
 

@@ -38,6 +38,30 @@ std::string report_json_string(const std::string &text) {
     return out + "\"";
 }
 
+std::string report_json_fields(const std::vector<FindingField> &fields) {
+    std::string out;
+    for (const FindingField &field : fields) {
+        if (!out.empty())
+            out += ',';
+        out += report_json_string(field.name) + ':';
+        switch (field.kind) {
+        case FindingField::NUMBER:
+            out += std::to_string(field.number);
+            break;
+        case FindingField::TEXT:
+            out += report_json_string(field.text);
+            break;
+        case FindingField::TEXTS:
+            out += '[';
+            for (size_t i = 0; i < field.texts.size(); ++i)
+                out += (i ? "," : "") + report_json_string(field.texts[i]);
+            out += ']';
+            break;
+        }
+    }
+    return out;
+}
+
 std::string report_json(const Findings &findings) {
     std::string out;
     for (const Finding &f : findings) {
@@ -49,6 +73,8 @@ std::string report_json(const Findings &findings) {
         out += ",\"message\":" + report_json_string(f.message);
         out +=
             ",\"shown\":" + (f.shown.empty() ? std::string("null") : report_json_string(f.shown));
+        if (!f.fields.empty())
+            out += "," + report_json_fields(f.fields);
         out += ",\"version\":\"" + std::string(kTitlecheckVersion) + "\"}\n";
     }
     return out;

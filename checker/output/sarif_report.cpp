@@ -54,11 +54,23 @@ std::string result(const Finding &f) {
     out += "},\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
     if (f.column > 0)
         out += ",\"startColumn\":" + std::to_string(f.column);
-    return out + "}}}]}";
+    out += "}}}]";
+    if (!f.fields.empty())
+        out += ",\"properties\":{" + report_json_fields(f.fields) + "}";
+    return out + "}";
 }
 
 bool is_unreserved(unsigned char c) {
     return isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+// A front end shows a run that could not finish by its invocation.
+std::string invocation(const std::string &failure) {
+    if (failure.empty())
+        return "{\"executionSuccessful\":true}";
+    return "{\"executionSuccessful\":false,\"toolExecutionNotifications\":[{\"level\":\"error\","
+           "\"message\":{\"text\":" +
+           report_json_string(failure) + "}}]}";
 }
 
 } // namespace
@@ -90,7 +102,8 @@ std::string report_uri(const std::string &path) {
     return out;
 }
 
-std::string report_sarif(const Findings &findings, const std::string &working_folder) {
+std::string report_sarif(const Findings &findings, const std::string &working_folder,
+                         const std::string &failure) {
     std::string out = "{\"$schema\":\"" + std::string(kSchema) +
                       "\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"" +
                       kToolName + "\",\"version\":\"" + kTitlecheckVersion +
@@ -102,6 +115,7 @@ std::string report_sarif(const Findings &findings, const std::string &working_fo
     if (is_absolute_uri(base))
         out += ",\"originalUriBaseIds\":{\"" + std::string(kBaseId) +
                "\":{\"uri\":" + report_json_string(base) + "}}";
+    out += ",\"invocations\":[" + invocation(failure) + "]";
     out += ",\"columnKind\":\"" + std::string(kColumnKind) + "\",\"results\":[";
     for (size_t i = 0; i < findings.size(); ++i)
         out += (i ? "," : "") + result(findings[i]);

@@ -85,7 +85,9 @@ TEST(LiveCommandLine, LiveAndPid) {
 TEST(LiveCheck, NativeBuildNeedsWindows) {
     Findings findings;
     std::string error;
-    EXPECT_FALSE(live_check(LiveOptions{0, ".", ""}, &findings, &error));
+    bool checked = true;
+    EXPECT_FALSE(live_check(LiveOptions{0, ".", ""}, &findings, &error, &checked));
     EXPECT_EQ(error, LIVE_NEEDS_WINDOWS_TEXT);
+    EXPECT_FALSE(checked);
     EXPECT_TRUE(findings.empty());
 }

@@ -1,0 +1,14 @@
+// More than one game running: which ones, and which the check takes.
+#pragma once
+#include "checker/live/live_host.h"
+
+#include <string>
+#include <vector>
+
+// The warning for a check without --pid when games (every running game, in
+// the order that decides) holds more than one: each with its process id,
+// the one taken, and how to take another. "" for one game or none.
+std::string live_games_warning(const std::vector<LiveGame> &games, const LiveGame &taken);
+
+// Every game as "Veltane.exe (process 42)", in the order given.
+std::vector<std::string> live_games_named(const std::vector<LiveGame> &games);

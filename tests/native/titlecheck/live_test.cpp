@@ -2,11 +2,16 @@
 // of --live (the check itself runs under Wine: tests/e2e/live).
 #include "checker/command_line.h"
 #include "checker/live/live.h"
+#include "checker/live/live_games.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_texts.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,35 @@ namespace {
 CommandLine parse(std::vector<const char *> args) {
     args.insert(args.begin(), "titlecheck");
     return command_line_parse(static_cast<int>(args.size()), args.data());
+}
+
+struct ProgramRun {
+    int exit_code;
+    std::string out, err;
+};
+
+// The program with arguments, its standard output and error apart.
+ProgramRun run_titlecheck(const std::string &arguments) {
+    const std::string err_path = "/tmp/titlecheck-live-" + std::to_string(getpid()) + ".err";
+    const std::string command =
+        std::string(TITLECHECK_EXE) + " " + arguments + " 2>'" + err_path + "'";
+    ProgramRun run{-1, "", ""};
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE *err = fopen(err_path.c_str(), "rb")) {
+        while ((n = fread(buffer, 1, sizeof buffer, err)) > 0)
+            run.err.append(buffer, n);
+        fclose(err);
+    }
+    remove(err_path.c_str());
+    return run;
 }
 
 } // namespace
@@ -90,4 +124,77 @@ TEST(LiveCheck, NativeBuildNeedsWindows) {
     EXPECT_EQ(error, LIVE_NEEDS_WINDOWS_TEXT);
     EXPECT_FALSE(checked);
     EXPECT_TRUE(findings.empty());
+}
+
+TEST(LiveGames, OneWarningNamesEveryGameAndTheOneTaken) {
+    const LiveGame veltane{32, "Veltane.exe"}, tessaly{48, "Tessaly.exe"},
+        second{64, "Veltane.exe"};
+    EXPECT_EQ(live_games_warning({}, veltane), "");
+    EXPECT_EQ(live_games_warning({veltane}, veltane), "");
+    EXPECT_EQ(live_games_warning({veltane, tessaly, second}, veltane),
+              "3 games are running: Veltane.exe (process 32), Tessaly.exe (process 48), "
+              "Veltane.exe (process 64); the check takes Veltane.exe (process 32), the first in "
+              "lexmend's order of names; give --pid ID to check another");
+    EXPECT_EQ(live_games_named({tessaly, second}),
+              (std::vector<std::string>{"Tessaly.exe (process 48)", "Veltane.exe (process 64)"}));
+}
+
+// The native build cannot finish a live check: what it prints is what any
+// check that cannot finish prints, the script's own findings first when the
+// script is known, then the reason, and exit code 3.
+TEST(LiveCheck, UnfinishedCheckStillReportsTheScript) {
+    const std::string fixtures = TITLECHECK_FIXTURES;
+    const std::string script = "--script '" + fixtures + "/scripts/outside_block.dat' ";
+    const std::string reason = std::string("titlecheck: ") + LIVE_NEEDS_WINDOWS_TEXT + "\n";
+    struct Case {
+        std::string args;
+        std::string out_part; // "" for no output at all
+        std::string err;
+    };
+    const Case cases[] = {
+        {"--live --no-color " + script,
+         "outside_block.dat:3:1: warning: lexmend has stopped reading at line 2: this line and "
+         "every line after it are never applied [script-never-applied]\n2 findings: 1 error, 1 "
+         "warning\n",
+         reason},
+        {"--live --format json " + script, "\"rule\":\"script-outside-block\"",
+         "2 findings: 1 error, 1 warning\n" + reason},
+        {"--live --ignore script-outside-block --format json " + script,
+         "\"rule\":\"script-never-applied\"", "1 finding: 1 warning\n" + reason},
+        // The install folder's lexmend.dat, found before the game is.
+        {"--live --no-color '" + fixtures + "/clean'", "no findings\n", reason},
+        // No script known before the game: nothing to report, the reason alone.
+        {"--live --no-color", "", reason},
+        {"--live --format json", "", reason},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramRun run = run_titlecheck(c.args);
+        EXPECT_EQ(run.exit_code, 3);
+        if (c.out_part.empty())
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_NE(run.out.find(c.out_part), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// With --format sarif there is always a log, its run marked unsuccessful with
+// the reason; the script's findings are its results.
+TEST(LiveCheck, UnfinishedCheckSarifLogSaysWhy) {
+    const std::string fixtures = TITLECHECK_FIXTURES;
+    const std::string failed = std::string("\"invocations\":[{\"executionSuccessful\":false,"
+                                           "\"toolExecutionNotifications\":[{\"level\":"
+                                           "\"error\",\"message\":{\"text\":\"") +
+                               LIVE_NEEDS_WINDOWS_TEXT + "\"}}]}]";
+    const ProgramRun with_script = run_titlecheck("--live --format sarif --script '" + fixtures +
+                                           "/scripts/outside_block.dat'");
+    EXPECT_EQ(with_script.exit_code, 3);
+    EXPECT_NE(with_script.out.find(failed), std::string::npos) << with_script.out;
+    EXPECT_NE(with_script.out.find("\"ruleId\":\"script-never-applied\""), std::string::npos);
+    const ProgramRun without = run_titlecheck("--live --format sarif");
+    EXPECT_EQ(without.exit_code, 3);
+    EXPECT_NE(without.out.find(failed), std::string::npos) << without.out;
+    EXPECT_NE(without.out.find("\"results\":[]"), std::string::npos) << without.out;
+    EXPECT_EQ(without.err, std::string("titlecheck: ") + LIVE_NEEDS_WINDOWS_TEXT + "\n");
 }

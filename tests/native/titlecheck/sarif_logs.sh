@@ -24,7 +24,8 @@ failures=0
 factor="${VS_TIME_FACTOR:-1}"
 [[ "$factor" =~ ^[1-9][0-9]?$ ]] || factor=1
 
-# sarif NAME ARGS...: the log of one run, from the fixture root.
+# sarif NAME ARGS...: the log of one run, from the fixture root; its exit
+# code is at most 2, or $expect when set.
 sarif() {
   local name="$1"
   shift
@@ -35,7 +36,7 @@ sarif() {
     (cd "$fixtures" && timeout $((20 * factor)) "$program" --format sarif "$@" >"$work/$name.sarif" 2>/dev/null)
   fi
   local code=$?
-  if [ "$code" -gt 2 ]; then
+  if { [ -z "${expect:-}" ] && [ "$code" -gt 2 ]; } || { [ -n "${expect:-}" ] && [ "$code" != "$expect" ]; }; then
     echo "FAIL $name: exit $code"
     failures=$((failures + 1))
   fi
@@ -54,6 +55,11 @@ done
 for script in "$fixtures"/scripts/*.dat; do
   sarif "script-$(basename "$script" .dat)" --verbose --script "scripts/$(basename "$script")" clean
 done
+
+# A live check that cannot finish (no process has an odd id; the native
+# build reads no game at all): the script's findings and a failed invocation.
+expect=3 sarif live-unfinished --live --pid 4294967295 --script scripts/outside_block.dat
+expect=3 sarif live-unfinished-no-script --live --pid 4294967295
 
 # Known faults: no informationUri, a result without a region, a relative
 # URI without a base.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that a file holds a SARIF 2.1.0 log of the shape code-scanning front
 ends read: the version, runs with a tool driver and its rules table, and
-results whose rule, level, message and location are well-formed. Prints what
-is wrong and exits 1, or exits 0.
+results whose rule, level, message, location and properties are well-formed,
+and an invocation that says whether the run finished and, when not, why.
+Prints what is wrong and exits 1, or exits 0.
     sarif_shape.py LOG [EXPECTED_RESULT_COUNT]
 """
 import json
@@ -44,6 +45,20 @@ def check(log, expected_results):
         need(rule.get("defaultConfiguration", {}).get("level") in LEVELS,
              f"rules[{i}].defaultConfiguration.level not a SARIF level")
     need(len(set(ids)) == len(ids), "rule ids repeat")
+    invocations = run.get("invocations")
+    if need(isinstance(invocations, list) and len(invocations) == 1,
+            "invocations is not a list of one"):
+        invocation = invocations[0]
+        done = invocation.get("executionSuccessful")
+        need(isinstance(done, bool), "invocations[0].executionSuccessful is not true or false")
+        notes = invocation.get("toolExecutionNotifications", [])
+        need(isinstance(notes, list) and all(
+            n.get("level") in LEVELS and isinstance(n.get("message", {}).get("text"), str)
+            and n["message"]["text"] for n in notes),
+             "invocations[0].toolExecutionNotifications are not notifications with a text")
+        if done is False:
+            need(any(n.get("level") == "error" for n in notes),
+                 "an unsuccessful invocation gives no error notification for its reason")
     results = run.get("results")
     if not need(isinstance(results, list), "results is not a list"):
         return wrong
@@ -58,6 +73,13 @@ def check(log, expected_results):
         need(r.get("level") in LEVELS, f"results[{i}].level not a SARIF level")
         need(isinstance(r.get("message", {}).get("text"), str) and r["message"]["text"],
              f"results[{i}].message.text missing")
+        if "properties" in r:
+            properties = r["properties"]
+            need(isinstance(properties, dict) and properties and all(
+                isinstance(v, str) or (isinstance(v, int) and not isinstance(v, bool) and v >= 0)
+                or (isinstance(v, list) and all(isinstance(t, str) for t in v))
+                for v in properties.values()),
+                 f"results[{i}].properties is not an object of numbers, texts and lists of texts")
         locations = r.get("locations")
         if not need(isinstance(locations, list) and len(locations) == 1,
                     f"results[{i}].locations is not a list of one"):

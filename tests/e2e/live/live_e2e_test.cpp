@@ -265,7 +265,8 @@ TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
 }
 // Without --pid the check takes the first game in lexmend's table order
 // (Veltane.exe before Tessaly.exe), whichever started first, and reads the
-// script from that game's folder.
+// script from that game's folder; it warns that more than one game runs,
+// naming each with its process id, as the lists do on standard error.
 TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     const std::vector<RegionSpec> other = {{1, {{16, kOptions}, {64, "戻る"}}}};
     const std::vector<RegionSpec> layout = {{1, {{16, kTitle}, {64, "はじめから"}}}};
@@ -275,18 +276,80 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     HeldGame second, first;
     ASSERT_TRUE(second.start(copies_->make("order\\Tessaly.exe"), other, 60000));
     ASSERT_TRUE(first.start(veltane, layout, 60000));
+    const std::string taken = "Veltane.exe (process " + std::to_string(first.process.pid) + ")";
+    const std::string waiting = "Tessaly.exe (process " + std::to_string(second.process.pid) + ")";
+    const std::string warning = "2 games are running: " + taken + ", " + waiting +
+                                "; the check takes " + taken +
+                                ", the first in lexmend's order of names; give --pid ID to check "
+                                "another";
+
     const ChildRun check = run_titlecheck("--live --format json");
     ASSERT_TRUE(check.exited);
-    EXPECT_EQ(check.exit_code, 0u) << check.log;
+    EXPECT_EQ(check.exit_code, 1u) << check.log; // the warning
     const std::vector<JsonFinding> found = json_findings(check.log);
     EXPECT_TRUE(has(found, 1, "live-game",
                     "held against Veltane.exe, process " + std::to_string(first.process.pid)))
         << check.log;
     EXPECT_TRUE(has(found, 3, "live-write", "found at " + address_text(first.bases[0] + 64)))
         << check.log;
+    bool warned = false;
+    for (const JsonFinding &f : found) {
+        if (f.rule != "live-games") {
+            continue;
+        }
+        warned = true;
+        EXPECT_EQ(f.severity, "warning");
+        EXPECT_EQ(f.message, warning);
+        uint64_t pid = 0;
+        EXPECT_TRUE(json_number(f.json, "processId", &pid));
+        EXPECT_EQ(pid, first.process.pid);
+        EXPECT_EQ(json_texts(f.json, "games"), (std::vector<std::string>{taken, waiting}));
+    }
+    EXPECT_TRUE(warned) << check.log;
+
+    // The same in SARIF: the warning with its fields as properties, and a
+    // run that finished.
+    const ChildRun sarif = run_titlecheck("--live --format sarif");
+    ASSERT_TRUE(sarif.exited);
+    EXPECT_EQ(sarif.exit_code, 1u) << sarif.log;
+    const std::string log = sarif_log_of(sarif.log);
+    EXPECT_NE(log.find("\"invocations\":[{\"executionSuccessful\":true}]"), std::string::npos)
+        << sarif.log;
+    EXPECT_NE(log.find("\"properties\":{\"processId\":" + std::to_string(first.process.pid) +
+                       ",\"games\":[\"" + taken + "\",\"" + waiting + "\"]}"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(keep_sarif_log("two-games", log));
+
+    // A list names them the same way, on standard error, and goes on.
+    const ChildRun texts = run_titlecheck("--texts");
+    ASSERT_TRUE(texts.exited);
+    EXPECT_EQ(texts.exit_code, 0u) << texts.log;
+    EXPECT_NE(texts.log.find("titlecheck: warning: " + warning + "\n"), std::string::npos)
+        << texts.log;
+
+    // Named by --pid, the other game is taken without a word of the first.
+    const ChildRun named =
+        run_titlecheck("--live --format json --pid " + std::to_string(second.process.pid));
+    ASSERT_TRUE(named.exited);
+    EXPECT_TRUE(has(json_findings(named.log), 1, "live-game", "held against Tessaly.exe"))
+        << named.log;
+    EXPECT_EQ(named.log.find("live-games"), std::string::npos) << named.log;
 }
 
-// What cannot be checked ends with exit code 3 and says why.
+// The last line of a program's output, without its line end.
+std::string last_line(const std::string &log) {
+    const std::vector<std::string> lines = split_lines(log);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->empty()) {
+            return *line;
+        }
+    }
+    return std::string();
+}
+
+// What cannot be checked ends with exit code 3 and says why, last, after
+// the script's own findings where the script is known.
 TEST_F(LiveCheck, NoGameToReadIsExitThree) {
     const std::string work = robot_make_temp_dir("livebad");
     robot_write_file(work + "\\lexmend.dat", kLiveScript);
@@ -296,36 +359,64 @@ TEST_F(LiveCheck, NoGameToReadIsExitThree) {
     ASSERT_TRUE(robot_start(copies_->make("ended\\Veltane.exe").c_str(), bad.c_str(), work.c_str(),
                             &ended));
     ASSERT_TRUE(robot_wait_exit(ended, 10000, nullptr));
+    // The script's own reckoning of line 3, which only the game could refine.
+    const std::string statics = "lexmend.dat:3:1: error: the replacement \"Continue the story\"";
     struct Case {
         std::string args;
         std::string message;
+        bool script; // the script's findings come first
     };
     const Case cases[] = {
-        {"--live \"" + work + "\"", "no game is running"},
-        {"--live --pid " + std::to_string(GetCurrentProcessId()) + " \"" + work + "\"",
-         "is not the game: its file name is none of"},
-        {"--live --pid " + std::to_string(ended.pid) + " \"" + work + "\"",
-         "no process with the id " + std::to_string(ended.pid)},
-        {"--live --pid 12x", "--pid takes a process id"},
+        {"--live --no-color \"" + work + "\"", "no game is running", true},
+        {"--live --no-color --script \"" + work + "\\lexmend.dat\"", "no game is running", true},
+        {"--live", "no game is running", false}, // the script would be the game's
+        {"--live --no-color --pid " + std::to_string(GetCurrentProcessId()) + " \"" + work + "\"",
+         "is not the game: its file name is none of", true},
+        {"--live --no-color --pid " + std::to_string(ended.pid) + " \"" + work + "\"",
+         "no process with the id " + std::to_string(ended.pid), true},
+        {"--live --pid 12x", "--pid takes a process id", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);
         const ChildRun run = run_titlecheck(c.args);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.exit_code, 3u);
-        EXPECT_EQ(run.log.compare(0, 12, "titlecheck: "), 0) << run.log;
-        EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+        const size_t reason = run.log.find("titlecheck: ");
+        ASSERT_NE(reason, std::string::npos) << run.log;
+        EXPECT_NE(run.log.find(c.message, reason), std::string::npos) << run.log;
+        if (c.script) {
+            EXPECT_LT(run.log.find(statics), reason) << run.log;
+            EXPECT_EQ(last_line(run.log).find("titlecheck: "), 0u) << run.log;
+        } else {
+            EXPECT_EQ(reason, 0u) << run.log;
+        }
     }
     robot_close(&ended);
+
+    // With --format sarif: the script's findings as results and a run that
+    // did not finish, with the reason; the reason on standard error too.
+    const ChildRun sarif = run_titlecheck("--live --format sarif \"" + work + "\"");
+    ASSERT_TRUE(sarif.exited);
+    EXPECT_EQ(sarif.exit_code, 3u);
+    const std::string log = sarif_log_of(sarif.log);
+    EXPECT_NE(log.find("\"invocations\":[{\"executionSuccessful\":false,"
+                       "\"toolExecutionNotifications\":[{\"level\":\"error\",\"message\":{"
+                       "\"text\":\"no game is running"),
+              std::string::npos)
+        << sarif.log;
+    EXPECT_NE(log.find("\"ruleId\":\"script-overwrite\""), std::string::npos) << log;
+    EXPECT_EQ(last_line(sarif.log).find("titlecheck: no game is running"), 0u) << sarif.log;
+    EXPECT_TRUE(keep_sarif_log("no-game", log));
 
     const GameSteps denied =
         run_game_children(copies_->make("live\\Veltane.exe"), live_regions(), kLiveScript,
                           {{titlecheck_path(), kCheck.args}}, "deny\n");
     ASSERT_EQ(denied.children.size(), 1u);
+    const std::string &out = denied.children[0].log;
     EXPECT_EQ(denied.children[0].exit_code, 3u);
-    EXPECT_NE(denied.children[0].log.find("titlecheck: cannot open the game to read its memory"),
-              std::string::npos)
-        << denied.children[0].log;
+    EXPECT_EQ(last_line(out).find("titlecheck: cannot open the game to read its memory"), 0u)
+        << out;
+    EXPECT_TRUE(has(json_findings(out), 3, "script-overwrite", "Continue the story")) << out;
     robot_remove_tree(work);
 }
 
@@ -348,8 +439,9 @@ TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
     ASSERT_TRUE(game.start(copies_->make("live\\Veltane.exe"), live_regions(), 120000));
     RobotProcess check;
     const std::string log = work + "\\log.txt";
-    ASSERT_TRUE(start_titlecheck(
-        "--live --pid " + std::to_string(game.process.pid) + " \"" + work + "\"", log, &check));
+    ASSERT_TRUE(start_titlecheck("--live --format sarif --pid " + std::to_string(game.process.pid) +
+                                     " \"" + work + "\"",
+                                 log, &check));
     RobotGuard guard(&check);
     const std::string progress = "titlecheck: reading the game's memory for the block on line ";
     std::string seen;
@@ -378,8 +470,20 @@ TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
     ASSERT_TRUE(robot_wait_exit(check, 30000, &code));
     EXPECT_EQ(code, 3u);
     robot_read_file(log, &seen);
-    EXPECT_NE(seen.find("titlecheck: the game has ended during the check"), std::string::npos)
+    // Printed by the watch on the game, as the check's thread is still held
+    // where it was: the script's findings in a log whose run did not finish,
+    // then the reason.
+    EXPECT_EQ(last_line(seen), "titlecheck: the game has ended during the check: what was read "
+                               "of it is not shown")
         << seen;
+    const std::string sarif = sarif_log_of(seen);
+    EXPECT_NE(sarif.find("\"executionSuccessful\":false,\"toolExecutionNotifications\":[{"
+                         "\"level\":\"error\",\"message\":{\"text\":\"the game has ended "
+                         "during the check"),
+              std::string::npos)
+        << seen;
+    EXPECT_NE(sarif.find("\"ruleId\":\"script-no-game\""), std::string::npos) << sarif;
+    EXPECT_TRUE(keep_sarif_log("game-ended", sarif));
     robot_remove_tree(work);
 }
 

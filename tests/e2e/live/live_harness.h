@@ -72,3 +72,13 @@ std::vector<JsonFinding> json_findings(const std::string &out);
 std::string json_text(const std::string &json, const std::string &key);
 bool json_number(const std::string &json, const std::string &key, uint64_t *number);
 std::vector<std::string> json_texts(const std::string &json, const std::string &key);
+
+// The SARIF log in a program's output: the line that opens it ("" when
+// none), whatever the program wrote on standard error around it.
+std::string sarif_log_of(const std::string &output);
+
+// Keeps a SARIF log that titlecheck wrote, as NAME.sarif in the build tree's
+// live-sarif folder, where the test e2e_live_sarif validates every log once
+// the live tests have run. NAME is unique among the tests; false when the
+// log is empty or cannot be written.
+bool keep_sarif_log(const std::string &name, const std::string &log);

@@ -207,3 +207,22 @@ std::vector<JsonFinding> json_findings(const std::string &out) {
     }
     return findings;
 }
+
+std::string sarif_log_of(const std::string &output) {
+    for (const std::string &line : split_lines(output)) {
+        if (line.compare(0, 10, "{\"$schema\"") == 0) {
+            return line + "\n";
+        }
+    }
+    return std::string();
+}
+
+bool keep_sarif_log(const std::string &name, const std::string &log) {
+    // Beside tests/, where this program is: the build tree's own folder.
+    const std::string folder = robot_self_dir() + "\\..\\live-sarif";
+    if (log.empty() ||
+        (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)) {
+        return false;
+    }
+    return robot_write_file(folder + "\\" + name + ".sarif", log);
+}

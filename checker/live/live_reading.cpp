@@ -54,11 +54,26 @@ std::string live_reading(const uint8_t *data, uint32_t size, uint32_t start, boo
     return std::string(reinterpret_cast<const char *>(data) + start, length);
 }
 
+namespace {
+
+// Whether data[i..) up to the next zero (or the region's end) is characters.
+bool is_text(const uint8_t *data, uint32_t size, uint32_t i) {
+    while (i < size && data[i] != 0) {
+        const uint32_t n = live_scan_character(data, size, i);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<uint32_t> live_text_starts(const uint8_t *data, uint32_t size, uint32_t from,
                                        uint32_t to) {
     std::vector<uint32_t> starts;
     for (uint32_t i = from > 0 ? from : 1; i < to && i < size; ++i)
-        if (data[i - 1] == 0 && data[i] != 0 && live_scan_character(data, size, i))
+        if (data[i - 1] == 0 && data[i] != 0 && is_text(data, size, i))
             starts.push_back(i);
     return starts;
 }

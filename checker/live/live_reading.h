@@ -27,7 +27,7 @@ LiveHolder live_holder(const uint8_t *data, uint32_t size, uint32_t at);
 std::string live_reading(const uint8_t *data, uint32_t size, uint32_t start, bool *cut = nullptr);
 
 // The texts that begin after a zero in data[from..to): the offset of each
-// first byte that starts a character.
+// run of characters up to a zero there (bytes that are not, are data).
 std::vector<uint32_t> live_text_starts(const uint8_t *data, uint32_t size, uint32_t from,
                                        uint32_t to);
 

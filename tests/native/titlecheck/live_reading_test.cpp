@@ -129,6 +129,7 @@ LiveRegions one_region(const std::string &bytes) {
 TEST(LiveAfter, AnOverrunChangesTheNextText) {
     std::string region(32, '\0');
     region.replace(1, 10, "はじめから");
+    region.replace(12, 2, "f\x01"); // data between the texts, run over too
     region.replace(16, 6, "おわる");
     const std::vector<LiveAfter> after =
         live_after(one_region(region), {{0x1000, 1, 10, "ABCDEFGHIJKLMNOPQR"}});

@@ -519,7 +519,9 @@ class LiveRun {
                                     std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
         std::string reads = "; " + reading_words(start, a.before, a.after);
         std::vector<std::string> next_at, next_before, next_after;
-        for (size_t n = 0; n < a.next.size(); ++n) {
+        // Over the game's data, runs that happen to read as characters are no
+        // texts a player reads.
+        for (size_t n = 0; !w.overrun.data && n < a.next.size(); ++n) {
             reads += "; it runs into " +
                      reading_words(b.copy.base + a.next[n], a.next_before[n], a.next_after[n]);
             next_at.push_back(live_address(b.copy.base + a.next[n]));

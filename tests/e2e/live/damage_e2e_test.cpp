@@ -7,6 +7,8 @@
 #include "tests/e2e/live/live_harness.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -47,31 +49,32 @@ const std::string kDamageScript = "!SJIS = " + kTitle +
                                   "\n" // 1
                                   "はじめから = " +
                                   kLong +
-                                  "\n" // 2: into つづきから
+                                  "\n"                   // 2: into つづきから
+                                  "つづきから = Go on\n" // 3: into line 2's
                                   "!SJIS = " +
                                   kOptions +
-                                  "\n"            // 3
-                                  "戻る = Back\n" // 4: before the element
+                                  "\n"            // 4
+                                  "戻る = Back\n" // 5: before the element
                                   + kSplitKey +
-                                  " = Mode\n"     // 5: a split character
-                                  "から = from\n" // 6: part of つづきから
+                                  " = Mode\n"     // 6: a split character
+                                  "から = from\n" // 7: part of つづきから
                                   "!SJIS = " +
                                   kConfig +
-                                  "\n"                              // 7
-                                  "はじめから = Start a new game\n" // 8
+                                  "\n"                              // 8
+                                  "はじめから = Start a new game\n" // 9
                                   "!SJIS = " +
                                   kConfig +
-                                  "\n"            // 9
-                                  "new = fresh\n" // 10: inside line 8's
+                                  "\n"            // 10
+                                  "new = fresh\n" // 11: inside line 9's
                                   "!SJIS = " +
                                   kSave +
-                                  "\n"                    // 11
-                                  "はい = Yes, save it\n" // 12: over the pointer
+                                  "\n"                    // 12
+                                  "はい = Yes, save it\n" // 13: over the pointer
                                   "!SJIS = " +
                                   kVolume +
-                                  "\n"                       // 13
-                                  "ボイス = Voice\n"         // 14: in R5 only
-                                  "存在しない文字 = None\n"; // 15: nowhere
+                                  "\n"                       // 14
+                                  "ボイス = Voice\n"         // 15: in R5 only
+                                  "存在しない文字 = None\n"; // 16: nowhere
 
 std::string address_text(uintptr_t address) {
     char text[24];
@@ -170,47 +173,67 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
          "it overwrites 7 bytes after them: 82 C2 82 C3 82 AB 82 (\"" + robot_utf8("つづき") +
              "\" and the first byte of \"" + robot_utf8("か") +
              "\", a two-byte character the write cuts in half), text of the game"},
-        {2, "live-overwrite", "it runs into the text at " + address_text(b[0] + 96)},
-        {4, "live-before-element",
+        // Line 3's write, made later into line 2's replacement, decides how both read.
+        {2, "live-overwrite",
+         "the text at " + address_text(b[0] + 64) + ", \"" + robot_utf8("はじめから") +
+             "\", reads \"Start a brand new adventure fromGo on\" after every write"},
+        {2, "live-overwrite",
+         "it runs into the text at " + address_text(b[0] + 96) + ", \"" + robot_utf8("つづきから") +
+             "\", reads \"Go on\" after every write"},
+        {3, "live-in-replacement",
+         "lands inside \"" + kLong + "\", the replacement that line 2 writes at " +
+             address_text(b[0] + 64)},
+        {5, "live-before-element",
          "the hit at " + address_text(b[1] + 16) + " (+0x10) lies before the element text (+0x30)"},
-        {5, "live-split-character",
+        {6, "live-split-character",
          "the hit at " + address_text(b[1] + 81) +
              " starts on the second byte of a two-byte character, which begins at " +
              address_text(b[1] + 80)},
-        {6, "live-inside-text",
+        {7, "live-inside-text",
          "is only a part of a longer text, found at " + address_text(b[1] + 118)},
-        {6, "live-write",
+        {7, "live-write",
          "the text at " + address_text(b[1] + 112) + ", \"" + robot_utf8("つづきから") +
              "\", reads \"" + robot_utf8("つづき") + "from\" after every write of the script"},
-        {10, "live-in-replacement",
-         "lands inside \"Start a new game\", the replacement that line 8 writes at " +
+        {11, "live-in-replacement",
+         "lands inside \"Start a new game\", the replacement that line 9 writes at " +
              address_text(b[2] + 64)},
-        {10, "live-overwrite", "reads \"Start a fresh\" after every write of the script"},
-        {12, "live-overwrite",
+        {11, "live-overwrite", "reads \"Start a fresh\" after every write of the script"},
+        {13, "live-overwrite",
          "not text but the game's data (the " + std::to_string(sizeof(void *)) + " bytes at " +
              address_text(b[3] + kPointerOffset) + " read as the address " + address_text(r0) +
              " in the game's memory): overwriting it may crash the game"},
-        {14, "live-missed",
+        {15, "live-missed",
          "but stands elsewhere in the game: first in the region at " + address_text(b[5]) +
              " (4096 bytes) at +0x10; a block of its own, with an element from that region, "
              "would reach it"},
-        {15, "live-missed", "nor anywhere else in the game's memory now"},
+        {16, "live-missed", "nor anywhere else in the game's memory now"},
     };
     for (const Expected &e : expected) {
         EXPECT_TRUE(has(found, e.line, e.rule, e.part))
             << "line " << e.line << " " << e.rule << ": " << e.part << "\n"
             << check.log;
     }
-    // Each is said once, where it is.
-    for (const char *rule : {"live-before-element", "live-split-character", "live-inside-text",
-                             "live-in-replacement"}) {
-        int count = 0;
+    // Each damage is said where it is and nowhere else.
+    const std::map<std::string, std::set<int>> damage = {
+        {"live-before-element", {5}},
+        {"live-split-character", {6}},
+        {"live-inside-text", {3, 7, 11}},
+        {"live-in-replacement", {3, 11}},
+    };
+    for (const auto &d : damage) {
+        std::set<int> lines;
         for (const JsonFinding &f : found) {
-            count += f.rule == rule;
+            if (f.rule == d.first) {
+                lines.insert(f.line);
+            }
         }
-        EXPECT_EQ(count, std::string(rule) == "live-inside-text" ? 2 : 1) << rule << check.log;
+        EXPECT_EQ(lines, d.second) << d.first << "\n" << check.log;
     }
-    EXPECT_TRUE(has(found, 10, "live-inside-text", "")) << check.log;
+    // The game's data is named so, and no runs of it are listed as texts.
+    const JsonFinding *over_data = finding(found, 13, "live-overwrite");
+    ASSERT_NE(over_data, nullptr) << check.log;
+    EXPECT_EQ(json_text(over_data->json, "overwrites"), "data") << over_data->json;
+    EXPECT_TRUE(json_texts(over_data->json, "nextTextsAt").empty()) << over_data->json;
 
     // The fields of the overrun of line 2.
     const JsonFinding *over = finding(found, 2, "live-overwrite");
@@ -223,10 +246,10 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
     EXPECT_TRUE(json_number(over->json, "room", &n) && n == 32) << over->json;
     EXPECT_TRUE(json_number(over->json, "needed", &n) && n == 39) << over->json;
     EXPECT_TRUE(json_number(over->json, "over", &n) && n == 7) << over->json;
-    EXPECT_EQ(json_text(over->json, "textAfter"), kLong) << over->json;
+    EXPECT_EQ(json_text(over->json, "textAfter"), "Start a brand new adventure fromGo on")
+        << over->json;
     EXPECT_EQ(json_texts(over->json, "nextTextsAt"),
               std::vector<std::string>{address_text(b[0] + 96)});
-    EXPECT_EQ(json_text(finding(found, 12, "live-overwrite")->json, "overwrites"), "data");
 
     // lexmend, on the same game: every text the check said a write changes
     // reads as it said.
@@ -251,7 +274,7 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
         }
         ++compared;
     }
-    EXPECT_GE(compared, 7) << check.log; // the seven writes at least
+    EXPECT_GE(compared, 8) << check.log; // the eight writes at least
 
     // The SARIF log carries the same fields.
     const std::string &sarif = game.children[1].log;

@@ -25,20 +25,14 @@ LiveRoom live_room(const uint8_t *data, uint32_t size, uint32_t at, uint32_t tex
     return room;
 }
 
-std::string live_bytes_shown(const std::string &bytes) {
-    std::string hex, text;
+std::string live_bytes_text(const std::string &bytes) {
     bool readable = !bytes.empty() && sjis_first_invalid(bytes) == std::string::npos;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        char digits[4];
-        snprintf(digits, sizeof digits, i ? " %02X" : "%02X", c);
-        hex += digits;
+    for (const char c : bytes)
         if ((c > 0 && c < 0x20) || c == 0x7F)
             readable = false;
-    }
     if (!readable)
-        return hex;
-    std::string piece;
+        return std::string();
+    std::string text, piece;
     for (char c : bytes) {
         if (c == '\0') {
             text += host_to_utf8(piece) + "\\0";
@@ -47,8 +41,18 @@ std::string live_bytes_shown(const std::string &bytes) {
             piece += c;
         }
     }
-    text += host_to_utf8(piece);
-    return hex + " (\"" + text + "\")";
+    return "\"" + text + host_to_utf8(piece) + "\"";
+}
+
+std::string live_bytes_shown(const std::string &bytes) {
+    std::string hex;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char digits[4];
+        snprintf(digits, sizeof digits, i ? " %02X" : "%02X", static_cast<unsigned char>(bytes[i]));
+        hex += digits;
+    }
+    const std::string text = live_bytes_text(bytes);
+    return text.empty() ? hex : hex + " (" + text + ")";
 }
 
 std::string live_address(uintptr_t address) {

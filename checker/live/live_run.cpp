@@ -1,9 +1,12 @@
 #include "checker/live/live_run.h"
 
 #include "checker/host/host.h"
+#include "checker/live/live_after.h"
 #include "checker/live/live_host.h"
+#include "checker/live/live_memory.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_texts.h"
+#include "checker/live/live_words.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/compose.h"
@@ -46,16 +49,36 @@ struct Block {
     std::vector<Partial> partial;
     std::vector<int> written_before; // lines whose writes the check laid over its region
     bool done = false;
+    uint32_t element_at = 0; // the element text's offset in the region
 };
 
-std::string plural(size_t n, const char *one, const char *many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+// A record lexmend writes, measured when its block is read; what the
+// player reads after it waits until every write is known.
+struct Write {
+    size_t block;
+    const Record *record;
+    size_t event; // among the recorder's events
+    uint32_t at;  // in the region
+    LiveRoom room;
+    LiveOverrun overrun; // the bytes after the text and its zeros that it covers
+};
 
-std::string hex_offset(uint32_t offset) {
-    char text[16];
-    snprintf(text, sizeof text, "+0x%X", offset);
-    return text;
+// A record whose text is not in its element's region: looked for in the
+// rest of the game once every block is read.
+struct Miss {
+    size_t block;
+    const Record *record;
+    uintptr_t base = 0; // the first region that holds it, 0 for none
+    uint32_t size = 0, at = 0;
+    bool looked = false;
+};
+
+// Misses looked for in the rest of the game: each is a search of all of its
+// memory.
+constexpr size_t kMissesLookedFor = 64;
+
+bool is_address(void *process, uint64_t value) {
+    return live_memory_is_address(static_cast<GameProcess>(process), value);
 }
 
 std::string lines_list(const std::vector<int> &lines) {
@@ -89,11 +112,15 @@ class LiveRun {
         recorder_run(file, process_, false);
         g_recorder.live = false;
         finish_block(); // the last copy stays in the walk's buffer until the game is closed
+        if (!ended_)
+            look_elsewhere();
         g_live = nullptr;
         pattern_release();
         fclose(file);
-        if (ended_)
+        if (ended_ || !live_host_running(process_))
             return false;
+        write_findings();
+        miss_findings();
         same_places();
         summary();
         return true;
@@ -174,9 +201,10 @@ class LiveRun {
 
     enum At { AT_LINE, AT_KEY, AT_VALUE };
 
-    void add(Rule rule, int line, At at, const std::string &message,
-             const std::string &shown = std::string()) {
+    Finding &add(Rule rule, int line, At at, const std::string &message,
+                 const std::string &shown = std::string()) {
         finding_add_at(&live_, rule, label_, line, column(line, at), message, shown);
+        return live_.back();
     }
 
     // The 1-based column of the line's key or value as the reader splits it
@@ -253,14 +281,21 @@ class LiveRun {
         }
     }
 
-    void block_findings(const Block &b) {
+    void block_findings(Block &b) {
         if (b.found) {
             pattern_set(b.element.data(), static_cast<uint32_t>(b.element.size()));
-            const int32_t at = pattern_find(b.copy.data, b.copy.size, 0);
-            add(RULE_LIVE_ELEMENT_FOUND, b.line, AT_VALUE,
-                "element found: the region at " + live_address(b.copy.base) + " (" +
-                    plural(b.copy.size, "byte", "bytes") + "), the element text at " +
-                    hex_offset(static_cast<uint32_t>(at)));
+            b.element_at = static_cast<uint32_t>(pattern_find(b.copy.data, b.copy.size, 0));
+            Finding &f = add(RULE_LIVE_ELEMENT_FOUND, b.line, AT_VALUE,
+                             "element found: the region at " + live_address(b.copy.base) + " (" +
+                                 live_plural(b.copy.size, "byte", "bytes") +
+                                 "), the element text at " + live_offset_words(b.element_at));
+            finding_number(&f, "regionBase", b.copy.base);
+            finding_number(&f, "regionSize", b.copy.size);
+            finding_number(&f, "offset", b.element_at);
+            finding_number(&f, "address", b.copy.base + b.element_at);
+            // The region as lexmend finds it first, for what its writes make of it.
+            regions_.emplace(b.copy.base,
+                             std::vector<uint8_t>(b.copy.data, b.copy.data + b.copy.size));
         } else if (b.exact) {
             char box[sizeof ERROR_FORMAT + sizeof MSG_NO_ELEMENT];
             patcher_compose(box, sizeof box, ERROR_FORMAT, MSG_NO_ELEMENT);
@@ -276,13 +311,13 @@ class LiveRun {
         for (const Quoted &q : b.quoted)
             add(RULE_LIVE_ELEMENT_QUOTED, b.line, AT_VALUE,
                 "the element text stands behind a double quote in the region at " +
-                    live_address(q.base) + " (" + hex_offset(q.at) +
+                    live_address(q.base) + " (" + live_offset_words(q.at) +
                     "): the walk gives that region up and goes on" +
                     (b.found ? std::string() : std::string(" and finds it nowhere else")));
         for (const Partial &p : b.partial)
             add(RULE_LIVE_REGION_PARTIAL, b.line, AT_VALUE,
                 "the region at " + live_address(p.base) + " was read in part (" +
-                    std::to_string(p.got) + " of " + plural(p.size, "byte", "bytes") +
+                    std::to_string(p.got) + " of " + live_plural(p.size, "byte", "bytes") +
                     "; the rest counts as zeros): it changed or was freed while it was read");
         if (!b.written_before.empty())
             add(RULE_LIVE_REGION_WRITTEN, b.line, AT_VALUE,
@@ -301,18 +336,18 @@ class LiveRun {
         auto r = std::find_if(records_.begin(), records_.end(),
                               [&](const Record &x) { return x.offset > start; });
         for (; r != records_.end() && r->key[0] != '!'; ++r) {
-            const ScriptEvent *write = nullptr;
+            size_t write = SIZE_MAX;
             for (; next_event < g_recorder.events.size(); ++next_event) {
                 const ScriptEvent &e = g_recorder.events[next_event];
                 if (e.offset > r->offset)
                     break;
                 if (e.kind == EVENT_WRITE && e.offset == r->offset)
-                    write = &e;
+                    write = next_event;
             }
-            if (write) {
-                written(b, *r, *write);
+            if (write != SIZE_MAX) {
+                written(b, *r, write);
                 previous_hit = &*r;
-                previous_address = write->address;
+                previous_address = g_recorder.events[write].address;
             } else {
                 missed(b, *r, previous_hit, previous_address);
                 previous_hit = nullptr;
@@ -320,33 +355,21 @@ class LiveRun {
         }
     }
 
-    void written(const Block &b, const Record &r, const ScriptEvent &w) {
+    void written(const Block &b, const Record &r, size_t event) {
         ++writes_;
-        const uint32_t at = static_cast<uint32_t>(w.address - b.copy.base);
-        const LiveRoom room = live_room(b.copy.data, b.copy.size, at,
-                                        static_cast<uint32_t>(r.key.size()), w.text.size());
-        const std::string found = "found at " + live_address(w.address) + " (" + hex_offset(at) +
-                                  " in the region): lexmend writes \"" + host_to_utf8(w.text) +
-                                  "\" there; ";
-        const std::string measure = "the text and the " +
-                                    plural(room.zeros, "zero byte", "zero bytes") +
-                                    " after it hold " + std::to_string(room.available) +
-                                    ", the replacement with its zero takes " +
-                                    std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
-        if (room.needed <= room.available) {
-            add(RULE_LIVE_WRITE, r.line, AT_KEY, found + "it fits: " + measure);
-            return;
+        const ScriptEvent &w = g_recorder.events[event];
+        Write write{static_cast<size_t>(&b - blocks_.data()),       &r, event,
+                    static_cast<uint32_t>(w.address - b.copy.base), {}, {}};
+        write.room = live_room(b.copy.data, b.copy.size, write.at,
+                               static_cast<uint32_t>(r.key.size()), w.text.size());
+        if (write.room.needed > write.room.available) {
+            const uint32_t from = write.at + write.room.available;
+            const uint64_t to =
+                std::min<uint64_t>(uint64_t{write.at} + write.room.needed, b.copy.size);
+            write.overrun = live_overrun(b.copy.data, b.copy.size, b.copy.base, from,
+                                         static_cast<uint32_t>(to), is_address, process_);
         }
-        std::string over = "it overwrites " +
-                           plural(room.needed - room.available, "byte", "bytes") + " after them";
-        if (!room.overwritten.empty())
-            over += ": " + live_bytes_shown(room.overwritten);
-        if (room.past_end)
-            over += (room.overwritten.empty() ? ": " : ", and ") +
-                    plural(room.past_end, "byte", "bytes") +
-                    " past the end of the region, which the check cannot see";
-        add(RULE_LIVE_OVERWRITE, r.line, AT_VALUE,
-            found + "it does not fit: " + measure + "; " + over);
+        pending_.push_back(write);
     }
 
     void missed(const Block &b, const Record &r, const Record *previous_hit,
@@ -380,9 +403,216 @@ class LiveRun {
             return;
         }
         ++misses_;
-        add(RULE_LIVE_MISSED, r.line, AT_KEY,
-            "missed: the text is not in the element's region (" + live_address(b.copy.base) + ", " +
-                plural(b.copy.size, "byte", "bytes") + "), so lexmend passes this record over");
+        Miss miss;
+        miss.block = static_cast<size_t>(&b - blocks_.data());
+        miss.record = &r;
+        misses_pending_.push_back(miss);
+    }
+
+    // The missed texts in the rest of the game's memory, in one walk over it.
+    void look_elsewhere() {
+        std::map<std::string, std::vector<Miss *>> keys; // the first kMissesLookedFor texts
+        for (Miss &m : misses_pending_)
+            if (keys.count(m.record->key) || keys.size() < kMissesLookedFor) {
+                keys[m.record->key].push_back(&m);
+                m.looked = true;
+            }
+        if (keys.empty())
+            return;
+        struct Watch {
+            LiveRun *run;
+            std::map<std::string, std::vector<Miss *>> *keys;
+        } watch{this, &keys};
+        live_host_walk_all(
+            process_,
+            [](void *context, const LiveRegion &region) {
+                Watch &w = *static_cast<Watch *>(context);
+                for (auto &k : *w.keys) {
+                    pattern_set(k.first.data(), static_cast<uint32_t>(k.first.size()));
+                    const int32_t at = pattern_find(region.data, region.size, 0);
+                    if (at < 0)
+                        continue;
+                    for (Miss *m : k.second)
+                        if (!m->base && region.base != w.run->blocks_[m->block].copy.base) {
+                            m->base = region.base;
+                            m->size = region.size;
+                            m->at = static_cast<uint32_t>(at);
+                        }
+                }
+            },
+            &watch);
+    }
+
+    void miss_findings() {
+        for (const Miss &m : misses_pending_) {
+            const Block &b = blocks_[m.block];
+            std::string message = "missed: the text is not in the element's region (" +
+                                  live_address(b.copy.base) + ", " +
+                                  live_plural(b.copy.size, "byte", "bytes") + ")";
+            if (!m.looked)
+                message += "; it was not looked for elsewhere (only the first " +
+                           std::to_string(kMissesLookedFor) + " missed texts are)";
+            else if (m.base)
+                message += " but stands elsewhere in the game: first in " +
+                           live_region_words(m.base, m.size) + " at " + live_offset_words(m.at) +
+                           "; a block of its own, with an element from that region, would reach "
+                           "it";
+            else
+                message += " nor anywhere else in the game's memory now";
+            Finding &f = add(RULE_LIVE_MISSED, m.record->line, AT_KEY,
+                             message + ", so lexmend passes this record over");
+            finding_number(&f, "regionBase", b.copy.base);
+            finding_number(&f, "regionSize", b.copy.size);
+            if (m.base) {
+                finding_number(&f, "elsewhereAddress", m.base + m.at);
+                finding_number(&f, "elsewhereRegionBase", m.base);
+                finding_number(&f, "elsewhereRegionSize", m.size);
+                finding_number(&f, "elsewhereOffset", m.at);
+            }
+        }
+    }
+
+    // What each write leaves for the player to read, once all are made.
+    void write_findings() {
+        std::vector<LiveLaid> laid;
+        for (const Write &w : pending_) {
+            const ScriptEvent &e = g_recorder.events[w.event];
+            laid.push_back(LiveLaid{blocks_[w.block].copy.base, w.at,
+                                    static_cast<uint32_t>(w.record->key.size()), e.text});
+        }
+        const std::vector<LiveAfter> after = live_after(regions_, laid);
+        for (size_t i = 0; i < pending_.size(); ++i)
+            write_finding(pending_[i], after[i]);
+    }
+
+    void text_fields(Finding *f, const Write &w, const LiveAfter &a) {
+        const Block &b = blocks_[w.block];
+        finding_number(f, "address", b.copy.base + w.at);
+        finding_number(f, "regionBase", b.copy.base);
+        finding_number(f, "regionSize", b.copy.size);
+        finding_number(f, "offset", w.at);
+        finding_number(f, "textStart", b.copy.base + a.holder.start);
+        finding_text(f, "textBefore", host_to_utf8(a.before));
+        finding_text(f, "textAfter", host_to_utf8(a.after));
+    }
+
+    // "the text at 0x..., "つづきから", reads "Continue" after every write ...".
+    static std::string reading_words(uintptr_t address, const std::string &before,
+                                     const std::string &after) {
+        return "the text at " + live_address(address) + ", " + live_quoted(before) + ", reads " +
+               live_quoted(after) + " after every write of the script";
+    }
+
+    void write_finding(const Write &w, const LiveAfter &a) {
+        const Block &b = blocks_[w.block];
+        const Record &r = *w.record;
+        const ScriptEvent &e = g_recorder.events[w.event];
+        const LiveRoom &room = w.room;
+        const uintptr_t start = b.copy.base + a.holder.start;
+        const std::string found = "found at " + live_address(e.address) + " (" +
+                                  live_offset_words(w.at) + " in the region): lexmend writes \"" +
+                                  host_to_utf8(e.text) + "\" there; ";
+        const std::string measure = "the text and the " +
+                                    live_plural(room.zeros, "zero byte", "zero bytes") +
+                                    " after it hold " + std::to_string(room.available) +
+                                    ", the replacement with its zero takes " +
+                                    std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
+        std::string reads = "; " + reading_words(start, a.before, a.after);
+        std::vector<std::string> next_at, next_before, next_after;
+        // Over the game's data, runs that happen to read as characters are no
+        // texts a player reads.
+        for (size_t n = 0; !w.overrun.data && n < a.next.size(); ++n) {
+            reads += "; it runs into " +
+                     reading_words(b.copy.base + a.next[n], a.next_before[n], a.next_after[n]);
+            next_at.push_back(live_address(b.copy.base + a.next[n]));
+            next_before.push_back(host_to_utf8(a.next_before[n]));
+            next_after.push_back(host_to_utf8(a.next_after[n]));
+        }
+        Finding *f;
+        if (room.needed <= room.available) {
+            f = &add(RULE_LIVE_WRITE, r.line, AT_KEY, found + "it fits: " + measure + reads);
+        } else {
+            std::string over = "it overwrites " +
+                               live_plural(room.needed - room.available, "byte", "bytes") +
+                               " after them";
+            if (!room.overwritten.empty())
+                over += ": " + overrun_words(room.overwritten, w.overrun);
+            if (room.past_end)
+                over += (room.overwritten.empty() ? ": " : ", and ") +
+                        live_plural(room.past_end, "byte", "bytes") +
+                        " past the end of the region, which the check cannot see";
+            f = &add(RULE_LIVE_OVERWRITE, r.line, AT_VALUE,
+                     found + "it does not fit: " + measure + "; " + over + reads);
+        }
+        text_fields(f, w, a);
+        finding_number(f, "room", room.available);
+        finding_number(f, "needed", room.needed);
+        finding_number(f, "over", room.needed > room.available ? room.needed - room.available : 0);
+        if (!room.overwritten.empty())
+            finding_text(f, "overwrites", w.overrun.data ? "data" : "text");
+        if (!next_at.empty()) {
+            finding_texts(f, "nextTextsAt", next_at);
+            finding_texts(f, "nextTextsBefore", next_before);
+            finding_texts(f, "nextTextsAfter", next_after);
+        }
+        damage_findings(w, a);
+    }
+
+    // The bytes a write runs over, as text where they are text.
+    static std::string overrun_words(const std::string &bytes, const LiveOverrun &o) {
+        if (o.data)
+            return live_hex_bytes(bytes) + ", not text but the game's data (" + o.why +
+                   "): overwriting it may crash the game";
+        if (!o.split)
+            return live_bytes_shown(bytes) + ", text of the game";
+        std::string words = live_hex_bytes(bytes) + " (";
+        if (!o.text.empty())
+            words += live_bytes_text(o.text) + " and ";
+        words += "the first byte of ";
+        words += o.split_character.size() == 2 ? live_quoted(o.split_character)
+                                               : std::string("a two-byte character");
+        return words + ", a two-byte character the write cuts in half), text of the game";
+    }
+
+    void damage_findings(const Write &w, const LiveAfter &a) {
+        const Block &b = blocks_[w.block];
+        const Record &r = *w.record;
+        const uintptr_t address = b.copy.base + w.at;
+        const std::string reads = reading_words(b.copy.base + a.holder.start, a.before, a.after);
+        Finding *f = nullptr;
+        if (a.holder.split) {
+            f = &add(RULE_LIVE_SPLIT_CHARACTER, r.line, AT_KEY,
+                     "the hit at " + live_address(address) +
+                         " starts on the second byte of a two-byte character, which begins at " +
+                         live_address(b.copy.base + a.holder.split_at) +
+                         ": the write cuts that character in half, and " + reads);
+            text_fields(f, w, a);
+        } else if (a.inside) {
+            f = &add(RULE_LIVE_INSIDE_TEXT, r.line, AT_KEY,
+                     live_quoted(r.key) + " is only a part of a longer text, found at " +
+                         live_address(address) + ": the write changes the text around it, and " +
+                         reads);
+            text_fields(f, w, a);
+        }
+        if (w.at < b.element_at) {
+            f = &add(RULE_LIVE_BEFORE_ELEMENT, r.line, AT_KEY,
+                     "the hit at " + live_address(address) + " (" + live_offset_words(w.at) +
+                         ") lies before the element text (" + live_offset_words(b.element_at) +
+                         "), in another part of the region than the element: " + reads);
+            text_fields(f, w, a);
+            finding_number(f, "elementOffset", b.element_at);
+        }
+        if (a.into != SIZE_MAX) {
+            const Write &earlier = pending_[a.into];
+            const ScriptEvent &e = g_recorder.events[earlier.event];
+            f = &add(RULE_LIVE_IN_REPLACEMENT, r.line, AT_KEY,
+                     "the hit at " + live_address(address) + " lands inside " +
+                         live_quoted(e.text) + ", the replacement that line " +
+                         std::to_string(earlier.record->line) + " writes at " +
+                         live_address(e.address) + ": " + reads);
+            text_fields(f, w, a);
+            finding_number(f, "earlierLine", static_cast<uint64_t>(earlier.record->line));
+        }
     }
 
     void same_places() {
@@ -405,8 +635,8 @@ class LiveRun {
                          [](const Finding &a, const Finding &b) { return a.line < b.line; });
         add(RULE_LIVE_SUMMARY, 0, AT_LINE,
             "the game now: " + std::to_string(blocks_found_) + " of " +
-                plural(blocks_.size(), "block", "blocks") + " found, " +
-                plural(writes_, "record", "records") + " would be written, " +
+                live_plural(blocks_.size(), "block", "blocks") + " found, " +
+                live_plural(writes_, "record", "records") + " would be written, " +
                 std::to_string(misses_) + " missed, " + std::to_string(patched_) +
                 " already patched (read only: nothing was written)");
         findings_->insert(findings_->end(), live_.begin(), live_.end());
@@ -426,6 +656,9 @@ class LiveRun {
     std::vector<int> region_lines_;            // lines whose writes lie in the region read last
     std::multimap<uintptr_t, size_t> written_; // address: index among the recorder's events
     size_t events_noted_ = 0;
+    LiveRegions regions_;        // each region written, as lexmend first finds it
+    std::vector<Write> pending_; // in lexmend's order
+    std::vector<Miss> misses_pending_;
     std::chrono::steady_clock::time_point start_;
 };
 

@@ -46,6 +46,20 @@ uint32_t skip_zeros(const uint8_t *data, uint32_t size, uint32_t i) {
 
 } // namespace
 
+uint32_t live_scan_character(const uint8_t *data, uint32_t size, uint32_t i) {
+    if (i >= size)
+        return 0;
+    switch (kTables.kind[data[i]]) {
+    case KIND_ASCII:
+    case KIND_KANA:
+        return 1;
+    case KIND_LEAD:
+        return i + 1 < size && kTables.trail[data[i + 1]] ? 2 : 0;
+    default:
+        return 0;
+    }
+}
+
 uint32_t live_scan_room(const uint8_t *data, uint32_t size, uint32_t at, uint32_t length) {
     const uint32_t end = at + length;
     return skip_zeros(data, size, end) - at;

@@ -20,6 +20,10 @@ struct LiveText {
                      // or the region's end
 };
 
+// The bytes of the character that starts at data[i] under the rule above (1
+// or 2), or 0 when none starts there.
+uint32_t live_scan_character(const uint8_t *data, uint32_t size, uint32_t i);
+
 // Every text of data[0..size) in address order.
 std::vector<LiveText> live_scan_texts(const uint8_t *data, uint32_t size, bool ascii);
 

@@ -30,6 +30,9 @@
 //                        page, so each is a region of its own; noaccess makes it
 //                        unreadable while the child runs
 //   put <offset> <hex>   bytes into the last region
+//   address <region> <offset> <target>
+//                        the address of region <target> as a pointer of this
+//                        build into region <region> at <offset>
 //
 // Texts arrive in hexadecimal and are decoded straight into their regions, so
 // no other copy of them exists in this process for the child to find first.
@@ -161,6 +164,8 @@ bool read_instructions(const std::string &text, Instructions *ins) {
             if (ins->regions.empty()) {
                 return false;
             }
+        } else if (line.compare(0, 8, "address ") == 0) {
+            // placed once every region is laid out
         } else if (!line.empty()) {
             return false;
         }
@@ -212,6 +217,16 @@ bool put_bytes(const std::string &text, std::vector<Region> *regions) {
         }
         if (text.compare(pos, 7, "region ") == 0) {
             ++index;
+        } else if (text.compare(pos, 8, "address ") == 0) {
+            char *after = nullptr;
+            const size_t region = strtoul(text.c_str() + pos + 8, &after, 10);
+            const size_t offset = strtoul(after, &after, 10);
+            const size_t target = strtoul(after, nullptr, 10);
+            if (region >= regions->size() || target >= regions->size() ||
+                offset + sizeof(void *) > (*regions)[region].pages * si.dwPageSize) {
+                return false;
+            }
+            memcpy((*regions)[region].base + offset, &(*regions)[target].base, sizeof(void *));
         } else if (text.compare(pos, 4, "put ") == 0) {
             char *after = nullptr;
             size_t offset = strtoul(text.c_str() + pos + 4, &after, 10);

@@ -247,22 +247,38 @@ TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
 }
 
 // The game lets others only query and read it: the check runs all the same,
-// and lexmend, which asks for write access, cannot connect.
+// in JSON and in SARIF (whose log, with every kind of live finding and its
+// fields as properties, goes to the validator), and lexmend, which asks for
+// write access, cannot connect.
 TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
     const std::vector<RegionSpec> layout = live_regions();
-    const GameSteps game = run_game_children(copies_->make("live\\Veltane.exe"), layout,
-                                             kLiveScript, check_then_patch(), "readonly\n");
+    const ChildSpec sarif_check = {titlecheck_path(),
+                                   "--live --pid %pid% --format sarif \"%work%\""};
+    const GameSteps game = run_game_children(
+        copies_->make("live\\Veltane.exe"), layout, kLiveScript,
+        {{titlecheck_path(), kCheck.args}, sarif_check, {lexmend_path(), ""}}, "readonly\n");
     ASSERT_TRUE(game.reported);
-    ASSERT_EQ(game.children.size(), 2u);
+    ASSERT_EQ(game.children.size(), 3u);
     const ChildRun &check = game.children[0];
     EXPECT_EQ(check.exit_code, 2u) << check.log;
     EXPECT_TRUE(has(json_findings(check.log), 1, "live-summary", "6 records would be written"))
         << check.log;
-    EXPECT_EQ(game.children[1].boxes,
+    const ChildRun &sarif = game.children[1];
+    EXPECT_EQ(sarif.exit_code, 2u) << sarif.log;
+    const std::string log = sarif_log_of(sarif.log);
+    EXPECT_NE(log.find("\"invocations\":[{\"executionSuccessful\":true}]"), std::string::npos)
+        << sarif.log;
+    EXPECT_NE(log.find("\"properties\":{\"address\":" + std::to_string(game.bases[0] + 64)),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(keep_sarif_log("read-access", log));
+    EXPECT_EQ(game.children[2].boxes,
               std::vector<RobotBox>{error_box("unable to connect to game process")});
-    EXPECT_TRUE(game.children[0].regions == laid_out(layout));
-    EXPECT_TRUE(game.children[1].regions == laid_out(layout));
+    for (const ChildRun &child : game.children) {
+        EXPECT_TRUE(child.regions == laid_out(layout));
+    }
 }
+
 // Without --pid the check takes the first game in lexmend's table order
 // (Veltane.exe before Tessaly.exe), whichever started first, and reads the
 // script from that game's folder; it warns that more than one game runs,

@@ -188,7 +188,7 @@ TEST(LiveCheck, UnfinishedCheckSarifLogSaysWhy) {
                                            "\"error\",\"message\":{\"text\":\"") +
                                LIVE_NEEDS_WINDOWS_TEXT + "\"}}]}]";
     const ProgramRun with_script = run_titlecheck("--live --format sarif --script '" + fixtures +
-                                           "/scripts/outside_block.dat'");
+                                                  "/scripts/outside_block.dat'");
     EXPECT_EQ(with_script.exit_code, 3);
     EXPECT_NE(with_script.out.find(failed), std::string::npos) << with_script.out;
     EXPECT_NE(with_script.out.find("\"ruleId\":\"script-never-applied\""), std::string::npos);

@@ -276,8 +276,9 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
     }
     EXPECT_GE(compared, 8) << check.log; // the eight writes at least
 
-    // The SARIF log carries the same fields.
-    const std::string &sarif = game.children[1].log;
+    // The SARIF log carries the same fields, and is kept for the validator.
+    const std::string sarif = sarif_log_of(game.children[1].log);
+    EXPECT_TRUE(keep_sarif_log("damage", sarif));
     EXPECT_NE(sarif.find("\"properties\":{"), std::string::npos) << sarif;
     EXPECT_NE(sarif.find("\"textAfter\":\"Start a fresh\""), std::string::npos) << sarif;
 }

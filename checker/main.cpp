@@ -19,9 +19,6 @@ int usage_error(const std::string &what) {
     return 3;
 }
 
-// The report of these findings in the chosen format: out for standard output, err for standard
-// error. A SARIF log names failure, when not "", as the reason its run
-// could not finish.
 // The findings that the command line asks to see.
 Findings shown(const CommandLine &c, Findings findings) {
     if (!c.verbose)
@@ -30,6 +27,9 @@ Findings shown(const CommandLine &c, Findings findings) {
     return findings;
 }
 
+// The report of these findings in the chosen format: out for standard
+// output, err for standard error. A SARIF log names failure, when not "", as
+// the reason its run could not finish.
 LiveOutput render(const CommandLine &c, const Findings &findings, const std::string &failure) {
     const std::string summary = report_summary(findings) + "\n";
     switch (c.format) {

@@ -10,4 +10,8 @@ wintree="$(scripts/build-win32.sh)"
 if [ "$wintree" = build/win32 ]; then
   exec scripts/wine-tests.sh build/win32 "$@"
 fi
-exec scripts/guest/run.sh -- scripts/wine-tests.sh build/win32 "$@"
+rm -rf build/guest/run/live-sarif
+status=0
+scripts/guest/run.sh -- scripts/guest-tests.sh "$@" || status=$?
+scripts/guest-sarif.sh || status=1
+exit "$status"

@@ -76,8 +76,10 @@ dist_check=()
 if [ "$guest" = 1 ]; then
   echo "== Windows and end-to-end tests (Wine, i686 in the emulated guest, build/win32)"
   started=$SECONDS
-  scripts/guest/run.sh -- scripts/wine-tests.sh build/win32 ${VS_CTEST_ARGS:-} || status=1
+  rm -rf build/guest/run/live-sarif
+  scripts/guest/run.sh -- scripts/guest-tests.sh ${VS_CTEST_ARGS:-} || status=1
   echo "== the i686 run in the guest took $((SECONDS - started)) s"
+  scripts/guest-sarif.sh || status=1
 fi
 
 if [ "$status" -ne 0 ]; then

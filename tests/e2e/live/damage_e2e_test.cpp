@@ -4,6 +4,7 @@
 // the same game, whose memory must read as the check said.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/live/live_fixture.h"
 #include "tests/e2e/live/live_harness.h"
 
 #include <cstdlib>
@@ -76,22 +77,6 @@ const std::string kDamageScript = "!SJIS = " + kTitle +
                                   "ボイス = Voice\n"         // 15: in R5 only
                                   "存在しない文字 = None\n"; // 16: nowhere
 
-std::string address_text(uintptr_t address) {
-    char text[24];
-    snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
-    return text;
-}
-
-bool has(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
-         const std::string &part) {
-    for (const JsonFinding &f : findings) {
-        if (f.line == line && f.rule == rule && f.message.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 const JsonFinding *finding(const std::vector<JsonFinding> &findings, int line,
                            const std::string &rule) {
     for (const JsonFinding &f : findings) {
@@ -117,21 +102,7 @@ bool text_at(const GameSteps &game, const std::vector<std::string> &regions, uin
     return false;
 }
 
-class LiveDamage : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(robot_file_exists(titlecheck_path())) << titlecheck_path();
-        ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
-        copies_ = new GameCopies;
-    }
-    static void TearDownTestSuite() {
-        delete copies_;
-        copies_ = nullptr;
-    }
-    static GameCopies *copies_;
-};
-
-GameCopies *LiveDamage::copies_ = nullptr;
+class LiveDamage : public LiveGameTest {};
 
 // Each kind of damage against one game, read only; then lexmend, whose
 // result must read as the check said for every text a write changes.
@@ -163,56 +134,50 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
 
     const std::vector<JsonFinding> found = json_findings(check.log);
     const auto &b = game.bases;
-    struct Expected {
-        int line;
-        const char *rule;
-        std::string part;
-    };
-    const Expected expected[] = {
-        {2, "live-overwrite",
-         "it overwrites 7 bytes after them: 82 C2 82 C3 82 AB 82 (\"" + robot_utf8("つづき") +
-             "\" and the first byte of \"" + robot_utf8("か") +
-             "\", a two-byte character the write cuts in half), text of the game"},
-        // Line 3's write, made later into line 2's replacement, decides how both read.
-        {2, "live-overwrite",
-         "the text at " + address_text(b[0] + 64) + ", \"" + robot_utf8("はじめから") +
-             "\", reads \"Start a brand new adventure fromGo on\" after every write"},
-        {2, "live-overwrite",
-         "it runs into the text at " + address_text(b[0] + 96) + ", \"" + robot_utf8("つづきから") +
-             "\", reads \"Go on\" after every write"},
-        {3, "live-in-replacement",
-         "lands inside \"" + kLong + "\", the replacement that line 2 writes at " +
-             address_text(b[0] + 64)},
-        {5, "live-before-element",
-         "the hit at " + address_text(b[1] + 16) + " (+0x10) lies before the element text (+0x30)"},
-        {6, "live-split-character",
-         "the hit at " + address_text(b[1] + 81) +
-             " starts on the second byte of a two-byte character, which begins at " +
-             address_text(b[1] + 80)},
-        {7, "live-inside-text",
-         "is only a part of a longer text, found at " + address_text(b[1] + 118)},
-        {7, "live-write",
-         "the text at " + address_text(b[1] + 112) + ", \"" + robot_utf8("つづきから") +
-             "\", reads \"" + robot_utf8("つづき") + "from\" after every write of the script"},
-        {11, "live-in-replacement",
-         "lands inside \"Start a new game\", the replacement that line 9 writes at " +
-             address_text(b[2] + 64)},
-        {11, "live-overwrite", "reads \"Start a fresh\" after every write of the script"},
-        {13, "live-overwrite",
-         "not text but the game's data (the " + std::to_string(sizeof(void *)) + " bytes at " +
-             address_text(b[3] + kPointerOffset) + " read as the address " + address_text(r0) +
-             " in the game's memory): overwriting it may crash the game"},
-        {15, "live-missed",
-         "but stands elsewhere in the game: first in the region at " + address_text(b[5]) +
-             " (4096 bytes) at +0x10; a block of its own, with an element from that region, "
-             "would reach it"},
-        {16, "live-missed", "nor anywhere else in the game's memory now"},
-    };
-    for (const Expected &e : expected) {
-        EXPECT_TRUE(has(found, e.line, e.rule, e.part))
-            << "line " << e.line << " " << e.rule << ": " << e.part << "\n"
-            << check.log;
-    }
+    expect_findings(
+        found,
+        {
+            {2, "live-overwrite",
+             "it overwrites 7 bytes after them: 82 C2 82 C3 82 AB 82 (\"" + robot_utf8("つづき") +
+                 "\" and the first byte of \"" + robot_utf8("か") +
+                 "\", a two-byte character the write cuts in half), text of the game"},
+            // Line 3's write, made later into line 2's replacement, decides how both read.
+            {2, "live-overwrite",
+             "the text at " + address_text(b[0] + 64) + ", \"" + robot_utf8("はじめから") +
+                 "\", reads \"Start a brand new adventure fromGo on\" after every write"},
+            {2, "live-overwrite",
+             "it runs into the text at " + address_text(b[0] + 96) + ", \"" +
+                 robot_utf8("つづきから") + "\", reads \"Go on\" after every write"},
+            {3, "live-in-replacement",
+             "lands inside \"" + kLong + "\", the replacement that line 2 writes at " +
+                 address_text(b[0] + 64)},
+            {5, "live-before-element",
+             "the hit at " + address_text(b[1] + 16) +
+                 " (+0x10) lies before the element text (+0x30)"},
+            {6, "live-split-character",
+             "the hit at " + address_text(b[1] + 81) +
+                 " starts on the second byte of a two-byte character, which begins at " +
+                 address_text(b[1] + 80)},
+            {7, "live-inside-text",
+             "is only a part of a longer text, found at " + address_text(b[1] + 118)},
+            {7, "live-write",
+             "the text at " + address_text(b[1] + 112) + ", \"" + robot_utf8("つづきから") +
+                 "\", reads \"" + robot_utf8("つづき") + "from\" after every write of the script"},
+            {11, "live-in-replacement",
+             "lands inside \"Start a new game\", the replacement that line 9 writes at " +
+                 address_text(b[2] + 64)},
+            {11, "live-overwrite", "reads \"Start a fresh\" after every write of the script"},
+            {13, "live-overwrite",
+             "not text but the game's data (the " + std::to_string(sizeof(void *)) + " bytes at " +
+                 address_text(b[3] + kPointerOffset) + " read as the address " + address_text(r0) +
+                 " in the game's memory): overwriting it may crash the game"},
+            {15, "live-missed",
+             "but stands elsewhere in the game: first in the region at " + address_text(b[5]) +
+                 " (4096 bytes) at +0x10; a block of its own, with an element from that region, "
+                 "would reach it"},
+            {16, "live-missed", "nor anywhere else in the game's memory now"},
+        },
+        check.log);
     // Each damage is said where it is and nowhere else.
     const std::map<std::string, std::set<int>> damage = {
         {"live-before-element", {5}},

@@ -3,6 +3,7 @@
 // writes exactly what it forecast.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/live/live_fixture.h"
 #include "tests/e2e/live/live_harness.h"
 
 #include <cstdlib>
@@ -89,12 +90,6 @@ std::vector<std::string> laid_out(const std::vector<RegionSpec> &layout) {
     return bytes;
 }
 
-std::string address_text(uintptr_t address) {
-    char text[24];
-    snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
-    return text;
-}
-
 // The writes the check forecasts: line and address, in the order of lines.
 std::vector<std::pair<int, uintptr_t>> forecast(const std::vector<JsonFinding> &findings) {
     std::vector<std::pair<int, uintptr_t>> writes;
@@ -124,31 +119,7 @@ std::vector<std::string> apply(const std::vector<std::pair<int, uintptr_t>> &wri
     return regions;
 }
 
-bool has(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
-         const std::string &part) {
-    for (const JsonFinding &f : findings) {
-        if (f.line == line && f.rule == rule && f.message.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-class LiveCheck : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(robot_file_exists(titlecheck_path())) << titlecheck_path();
-        ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
-        copies_ = new GameCopies;
-    }
-    static void TearDownTestSuite() {
-        delete copies_;
-        copies_ = nullptr;
-    }
-    static GameCopies *copies_;
-};
-
-GameCopies *LiveCheck::copies_ = nullptr;
+class LiveCheck : public LiveGameTest {};
 
 const ChildSpec kCheck = {"", "--live --pid %pid% --format json \"%work%\""};
 
@@ -176,53 +147,46 @@ TEST_F(LiveCheck, ForecastOfEveryCaseAndLexmendAgrees) {
 
     const std::vector<JsonFinding> found = json_findings(check.log);
     const auto &b = game.bases;
-    struct Expected {
-        int line;
-        const char *rule;
-        std::string part;
-    };
-    const Expected expected[] = {
-        {1, "live-element-found", "element found: the region at " + address_text(b[0])},
-        {1, "live-element-found", "the element text at +0x10"},
-        {2, "live-write", "found at " + address_text(b[0] + 64)},
-        {2, "live-write", "it fits: the text and the 22 zero bytes after it hold 32"},
-        {3, "live-overwrite", "found at " + address_text(b[0] + 96)},
-        {3, "live-overwrite",
-         "takes 19 (zeros seen now, not a promise of the game); it overwrites 9 "
-         "bytes after them: 82 A8 82 ED 82 E9 00 00 00 (\"" +
-             robot_utf8("おわる") + "\\0\\0\\0\")"},
-        {4, "live-missed-before",
-         "missed: the text stands only at " + address_text(b[0] + 64) +
-             ", before the hit of line 3 at " + address_text(b[0] + 96)},
-        {5, "live-missed", "missed: the text is not in the element's region"},
-        {6, "live-write", "found at " + address_text(b[0] + 64)},
-        {6, "live-same-place", "hits the same place as the record on line 2"},
-        {8, "live-element-found", "element found: the region at " + address_text(b[2])},
-        {8, "live-element-quoted",
-         "behind a double quote in the region at " + address_text(b[1]) + " (+0xB)"},
-        {9, "live-write", "found at " + address_text(b[2] + 300)},
-        {10, "live-element-missing", "element not in the game's memory now: lexmend shows"},
-        {13, "live-element-missing", "lexmend passes this quiet block over without a box"},
-        {16, "live-patched",
-         "already patched: the region holds the replacement at " + address_text(b[3] + 64)},
-        {18, "live-write", "found at " + address_text(b[4] + 64)},
-        {19, "live-region-written",
-         "the element's region holds what lexmend writes before this block (line 18)"},
-        {20, "live-write", "found at " + address_text(b[4] + 64)},
-        {20, "live-same-place", "hits the same place as the record on line 18"},
-        {1, "live-summary",
-         "5 of 7 blocks found, 6 records would be written, 2 missed, 1 already patched"},
-    };
-    for (const Expected &e : expected) {
-        EXPECT_TRUE(has(found, e.line, e.rule, e.part))
-            << "line " << e.line << ": " << e.part << "\n"
-            << check.log;
-    }
+    expect_findings(
+        found,
+        {
+            {1, "live-element-found", "element found: the region at " + address_text(b[0])},
+            {1, "live-element-found", "the element text at +0x10"},
+            {2, "live-write", "found at " + address_text(b[0] + 64)},
+            {2, "live-write", "it fits: the text and the 22 zero bytes after it hold 32"},
+            {3, "live-overwrite", "found at " + address_text(b[0] + 96)},
+            {3, "live-overwrite",
+             "takes 19 (zeros seen now, not a promise of the game); it overwrites 9 "
+             "bytes after them: 82 A8 82 ED 82 E9 00 00 00 (\"" +
+                 robot_utf8("おわる") + "\\0\\0\\0\")"},
+            {4, "live-missed-before",
+             "missed: the text stands only at " + address_text(b[0] + 64) +
+                 ", before the hit of line 3 at " + address_text(b[0] + 96)},
+            {5, "live-missed", "missed: the text is not in the element's region"},
+            {6, "live-write", "found at " + address_text(b[0] + 64)},
+            {6, "live-same-place", "hits the same place as the record on line 2"},
+            {8, "live-element-found", "element found: the region at " + address_text(b[2])},
+            {8, "live-element-quoted",
+             "behind a double quote in the region at " + address_text(b[1]) + " (+0xB)"},
+            {9, "live-write", "found at " + address_text(b[2] + 300)},
+            {10, "live-element-missing", "element not in the game's memory now: lexmend shows"},
+            {13, "live-element-missing", "lexmend passes this quiet block over without a box"},
+            {16, "live-patched",
+             "already patched: the region holds the replacement at " + address_text(b[3] + 64)},
+            {18, "live-write", "found at " + address_text(b[4] + 64)},
+            {19, "live-region-written",
+             "the element's region holds what lexmend writes before this block (line 18)"},
+            {20, "live-write", "found at " + address_text(b[4] + 64)},
+            {20, "live-same-place", "hits the same place as the record on line 18"},
+            {1, "live-summary",
+             "5 of 7 blocks found, 6 records would be written, 2 missed, 1 already patched"},
+        },
+        check.log);
     // The measured room stands in for the reckoning from the lengths alone.
-    EXPECT_FALSE(has(found, 3, "script-overwrite", ""));
-    EXPECT_FALSE(has(found, 9, "script-overwrite", ""));
-    EXPECT_FALSE(has(found, 18, "script-overwrite", ""));
-    EXPECT_TRUE(has(found, 11, "script-overwrite", ""));
+    EXPECT_FALSE(has_finding(found, 3, "script-overwrite", ""));
+    EXPECT_FALSE(has_finding(found, 9, "script-overwrite", ""));
+    EXPECT_FALSE(has_finding(found, 18, "script-overwrite", ""));
+    EXPECT_TRUE(has_finding(found, 11, "script-overwrite", ""));
 
     // The forecast against the writes the layout gives.
     std::vector<std::pair<int, uintptr_t>> laid;
@@ -261,7 +225,8 @@ TEST_F(LiveCheck, ReadAccessIsAllItNeeds) {
     ASSERT_EQ(game.children.size(), 3u);
     const ChildRun &check = game.children[0];
     EXPECT_EQ(check.exit_code, 2u) << check.log;
-    EXPECT_TRUE(has(json_findings(check.log), 1, "live-summary", "6 records would be written"))
+    EXPECT_TRUE(
+        has_finding(json_findings(check.log), 1, "live-summary", "6 records would be written"))
         << check.log;
     const ChildRun &sarif = game.children[1];
     EXPECT_EQ(sarif.exit_code, 2u) << sarif.log;
@@ -303,10 +268,12 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     ASSERT_TRUE(check.exited);
     EXPECT_EQ(check.exit_code, 1u) << check.log; // the warning
     const std::vector<JsonFinding> found = json_findings(check.log);
-    EXPECT_TRUE(has(found, 1, "live-game",
+    EXPECT_TRUE(
+        has_finding(found, 1, "live-game",
                     "held against Veltane.exe, process " + std::to_string(first.process.pid)))
         << check.log;
-    EXPECT_TRUE(has(found, 3, "live-write", "found at " + address_text(first.bases[0] + 64)))
+    EXPECT_TRUE(
+        has_finding(found, 3, "live-write", "found at " + address_text(first.bases[0] + 64)))
         << check.log;
     bool warned = false;
     for (const JsonFinding &f : found) {
@@ -348,7 +315,7 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     const ChildRun named =
         run_titlecheck("--live --format json --pid " + std::to_string(second.process.pid));
     ASSERT_TRUE(named.exited);
-    EXPECT_TRUE(has(json_findings(named.log), 1, "live-game", "held against Tessaly.exe"))
+    EXPECT_TRUE(has_finding(json_findings(named.log), 1, "live-game", "held against Tessaly.exe"))
         << named.log;
     EXPECT_EQ(named.log.find("live-games"), std::string::npos) << named.log;
 }
@@ -432,7 +399,8 @@ TEST_F(LiveCheck, NoGameToReadIsExitThree) {
     EXPECT_EQ(denied.children[0].exit_code, 3u);
     EXPECT_EQ(last_line(out).find("titlecheck: cannot open the game to read its memory"), 0u)
         << out;
-    EXPECT_TRUE(has(json_findings(out), 3, "script-overwrite", "Continue the story")) << out;
+    EXPECT_TRUE(has_finding(json_findings(out), 3, "script-overwrite", "Continue the story"))
+        << out;
     robot_remove_tree(work);
 }
 

@@ -82,3 +82,10 @@ std::string sarif_log_of(const std::string &output);
 // the live tests have run. NAME is unique among the tests; false when the
 // log is empty or cannot be written.
 bool keep_sarif_log(const std::string &name, const std::string &log);
+
+// "0x01660040": an address as titlecheck writes it.
+std::string address_text(uintptr_t address);
+
+// Whether findings hold one of rule on line whose message holds part.
+bool has_finding(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
+                 const std::string &part);

@@ -1,6 +1,7 @@
 #include "tests/e2e/live/live_harness.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -225,4 +226,20 @@ bool keep_sarif_log(const std::string &name, const std::string &log) {
         return false;
     }
     return robot_write_file(folder + "\\" + name + ".sarif", log);
+}
+
+std::string address_text(uintptr_t address) {
+    char text[24];
+    snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
+    return text;
+}
+
+bool has_finding(const std::vector<JsonFinding> &findings, int line, const std::string &rule,
+                 const std::string &part) {
+    for (const JsonFinding &f : findings) {
+        if (f.line == line && f.rule == rule && f.message.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }

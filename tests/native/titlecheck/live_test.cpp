@@ -5,11 +5,10 @@
 #include "checker/live/live_games.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_texts.h"
+#include "tests/native/titlecheck/program_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -22,33 +21,9 @@ CommandLine parse(std::vector<const char *> args) {
     return command_line_parse(static_cast<int>(args.size()), args.data());
 }
 
-struct ProgramRun {
-    int exit_code;
-    std::string out, err;
-};
-
 // The program with arguments, its standard output and error apart.
 ProgramRun run_titlecheck(const std::string &arguments) {
-    const std::string err_path = "/tmp/titlecheck-live-" + std::to_string(getpid()) + ".err";
-    const std::string command =
-        std::string(TITLECHECK_EXE) + " " + arguments + " 2>'" + err_path + "'";
-    ProgramRun run{-1, "", ""};
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE *err = fopen(err_path.c_str(), "rb")) {
-        while ((n = fread(buffer, 1, sizeof buffer, err)) > 0)
-            run.err.append(buffer, n);
-        fclose(err);
-    }
-    remove(err_path.c_str());
-    return run;
+    return run_program(arguments, nullptr);
 }
 
 } // namespace

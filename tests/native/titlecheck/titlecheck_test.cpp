@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "checker/titlecheck.h"
+#include "tests/native/titlecheck/program_run.h"
 #include "tests/native/titlecheck/titlecheck_cases.h"
 #include "vs_version.h"
 
@@ -14,27 +15,6 @@
 namespace {
 
 const std::string kRoot = TITLECHECK_FIXTURES;
-
-struct ProgramRun {
-    int exit_code;
-    std::string out;
-};
-
-// stderr: where the program's error stream goes ("/dev/null", "&1").
-ProgramRun run_program(const std::string &arguments, const char *stderr_to = "/dev/null") {
-    const std::string command = std::string(TITLECHECK_EXE) + " " + arguments + " 2>" + stderr_to;
-    FILE *pipe = popen(command.c_str(), "r");
-    ProgramRun run{-1, ""};
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string arguments_of(const FolderCase &c) {
     std::string args = "--no-color ";

@@ -5,6 +5,7 @@
 #include "checker/live/live_host.h"
 #include "checker/live/live_memory.h"
 #include "checker/live/live_room.h"
+#include "checker/live/live_said.h"
 #include "checker/live/live_texts.h"
 #include "checker/live/live_words.h"
 #include "checker/script/script_bytes.h"
@@ -485,134 +486,28 @@ class LiveRun {
             write_finding(pending_[i], after[i]);
     }
 
-    void text_fields(Finding *f, const Write &w, const LiveAfter &a) {
-        const Block &b = blocks_[w.block];
-        finding_number(f, "address", b.copy.base + w.at);
-        finding_number(f, "regionBase", b.copy.base);
-        finding_number(f, "regionSize", b.copy.size);
-        finding_number(f, "offset", w.at);
-        finding_number(f, "textStart", b.copy.base + a.holder.start);
-        finding_text(f, "textBefore", host_to_utf8(a.before));
-        finding_text(f, "textAfter", host_to_utf8(a.after));
-    }
-
-    // "the text at 0x..., "つづきから", reads "Continue" after every write ...".
-    static std::string reading_words(uintptr_t address, const std::string &before,
-                                     const std::string &after) {
-        return "the text at " + live_address(address) + ", " + live_quoted(before) + ", reads " +
-               live_quoted(after) + " after every write of the script";
-    }
-
     void write_finding(const Write &w, const LiveAfter &a) {
         const Block &b = blocks_[w.block];
-        const Record &r = *w.record;
-        const ScriptEvent &e = g_recorder.events[w.event];
-        const LiveRoom &room = w.room;
-        const uintptr_t start = b.copy.base + a.holder.start;
-        const std::string found = "found at " + live_address(e.address) + " (" +
-                                  live_offset_words(w.at) + " in the region): lexmend writes \"" +
-                                  host_to_utf8(e.text) + "\" there; ";
-        const std::string measure = "the text and the " +
-                                    live_plural(room.zeros, "zero byte", "zero bytes") +
-                                    " after it hold " + std::to_string(room.available) +
-                                    ", the replacement with its zero takes " +
-                                    std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
-        std::string reads = "; " + reading_words(start, a.before, a.after);
-        std::vector<std::string> next_at, next_before, next_after;
-        // Over the game's data, runs that happen to read as characters are no
-        // texts a player reads.
-        for (size_t n = 0; !w.overrun.data && n < a.next.size(); ++n) {
-            reads += "; it runs into " +
-                     reading_words(b.copy.base + a.next[n], a.next_before[n], a.next_after[n]);
-            next_at.push_back(live_address(b.copy.base + a.next[n]));
-            next_before.push_back(host_to_utf8(a.next_before[n]));
-            next_after.push_back(host_to_utf8(a.next_after[n]));
-        }
-        Finding *f;
-        if (room.needed <= room.available) {
-            f = &add(RULE_LIVE_WRITE, r.line, AT_KEY, found + "it fits: " + measure + reads);
-        } else {
-            std::string over = "it overwrites " +
-                               live_plural(room.needed - room.available, "byte", "bytes") +
-                               " after them";
-            if (!room.overwritten.empty())
-                over += ": " + overrun_words(room.overwritten, w.overrun);
-            if (room.past_end)
-                over += (room.overwritten.empty() ? ": " : ", and ") +
-                        live_plural(room.past_end, "byte", "bytes") +
-                        " past the end of the region, which the check cannot see";
-            f = &add(RULE_LIVE_OVERWRITE, r.line, AT_VALUE,
-                     found + "it does not fit: " + measure + "; " + over + reads);
-        }
-        text_fields(f, w, a);
-        finding_number(f, "room", room.available);
-        finding_number(f, "needed", room.needed);
-        finding_number(f, "over", room.needed > room.available ? room.needed - room.available : 0);
-        if (!room.overwritten.empty())
-            finding_text(f, "overwrites", w.overrun.data ? "data" : "text");
-        if (!next_at.empty()) {
-            finding_texts(f, "nextTextsAt", next_at);
-            finding_texts(f, "nextTextsBefore", next_before);
-            finding_texts(f, "nextTextsAfter", next_after);
-        }
-        damage_findings(w, a);
-    }
-
-    // The bytes a write runs over, as text where they are text.
-    static std::string overrun_words(const std::string &bytes, const LiveOverrun &o) {
-        if (o.data)
-            return live_hex_bytes(bytes) + ", not text but the game's data (" + o.why +
-                   "): overwriting it may crash the game";
-        if (!o.split)
-            return live_bytes_shown(bytes) + ", text of the game";
-        std::string words = live_hex_bytes(bytes) + " (";
-        if (!o.text.empty())
-            words += live_bytes_text(o.text) + " and ";
-        words += "the first byte of ";
-        words += o.split_character.size() == 2 ? live_quoted(o.split_character)
-                                               : std::string("a two-byte character");
-        return words + ", a two-byte character the write cuts in half), text of the game";
-    }
-
-    void damage_findings(const Write &w, const LiveAfter &a) {
-        const Block &b = blocks_[w.block];
-        const Record &r = *w.record;
-        const uintptr_t address = b.copy.base + w.at;
-        const std::string reads = reading_words(b.copy.base + a.holder.start, a.before, a.after);
-        Finding *f = nullptr;
-        if (a.holder.split) {
-            f = &add(RULE_LIVE_SPLIT_CHARACTER, r.line, AT_KEY,
-                     "the hit at " + live_address(address) +
-                         " starts on the second byte of a two-byte character, which begins at " +
-                         live_address(b.copy.base + a.holder.split_at) +
-                         ": the write cuts that character in half, and " + reads);
-            text_fields(f, w, a);
-        } else if (a.inside) {
-            f = &add(RULE_LIVE_INSIDE_TEXT, r.line, AT_KEY,
-                     live_quoted(r.key) + " is only a part of a longer text, found at " +
-                         live_address(address) + ": the write changes the text around it, and " +
-                         reads);
-            text_fields(f, w, a);
-        }
-        if (w.at < b.element_at) {
-            f = &add(RULE_LIVE_BEFORE_ELEMENT, r.line, AT_KEY,
-                     "the hit at " + live_address(address) + " (" + live_offset_words(w.at) +
-                         ") lies before the element text (" + live_offset_words(b.element_at) +
-                         "), in another part of the region than the element: " + reads);
-            text_fields(f, w, a);
-            finding_number(f, "elementOffset", b.element_at);
-        }
+        LiveWriteFacts facts;
+        facts.base = b.copy.base;
+        facts.size = b.copy.size;
+        facts.at = w.at;
+        facts.element_at = b.element_at;
+        facts.key = w.record->key;
+        facts.text = g_recorder.events[w.event].text;
+        facts.room = w.room;
+        facts.overrun = w.overrun;
+        facts.after = a;
         if (a.into != SIZE_MAX) {
             const Write &earlier = pending_[a.into];
             const ScriptEvent &e = g_recorder.events[earlier.event];
-            f = &add(RULE_LIVE_IN_REPLACEMENT, r.line, AT_KEY,
-                     "the hit at " + live_address(address) + " lands inside " +
-                         live_quoted(e.text) + ", the replacement that line " +
-                         std::to_string(earlier.record->line) + " writes at " +
-                         live_address(e.address) + ": " + reads);
-            text_fields(f, w, a);
-            finding_number(f, "earlierLine", static_cast<uint64_t>(earlier.record->line));
+            facts.earlier_line = earlier.record->line;
+            facts.earlier_address = e.address;
+            facts.earlier_text = e.text;
         }
+        for (const LiveSaid &said : live_write_said(facts))
+            add(said.rule, w.record->line, said.at_value ? AT_VALUE : AT_KEY, said.message).fields =
+                said.fields;
     }
 
     void same_places() {

@@ -1,0 +1,143 @@
+#include "checker/live/live_said.h"
+
+#include "checker/host/host.h"
+#include "checker/live/live_texts.h"
+#include "checker/live/live_words.h"
+
+namespace {
+
+// "the text at 0x..., "つづきから", reads "Continue" after every write ...".
+std::string reading_words(uintptr_t address, const std::string &before, const std::string &after) {
+    return "the text at " + live_address(address) + ", " + live_quoted(before) + ", reads " +
+           live_quoted(after) + " after every write of the script";
+}
+
+// The bytes a write runs over, as text where they are text.
+std::string overrun_words(const std::string &bytes, const LiveOverrun &o) {
+    if (o.data)
+        return live_hex_bytes(bytes) + ", not text but the game's data (" + o.why +
+               "): overwriting it may crash the game";
+    if (!o.split)
+        return live_bytes_shown(bytes) + ", text of the game";
+    std::string words = live_hex_bytes(bytes) + " (";
+    if (!o.text.empty())
+        words += live_bytes_text(o.text) + " and ";
+    words += "the first byte of ";
+    words += o.split_character.size() == 2 ? live_quoted(o.split_character)
+                                           : std::string("a two-byte character");
+    return words + ", a two-byte character the write cuts in half), text of the game";
+}
+
+void number(LiveSaid *said, const char *name, uint64_t value) {
+    said->fields.push_back(FindingField{name, FindingField::NUMBER, value, {}, {}});
+}
+
+void text(LiveSaid *said, const char *name, const std::string &value) {
+    said->fields.push_back(FindingField{name, FindingField::TEXT, 0, value, {}});
+}
+
+void texts(LiveSaid *said, const char *name, const std::vector<std::string> &values) {
+    said->fields.push_back(FindingField{name, FindingField::TEXTS, 0, {}, values});
+}
+
+// Where the write lands and the text that holds it, before and after.
+void text_fields(LiveSaid *said, const LiveWriteFacts &w) {
+    number(said, "address", w.base + w.at);
+    number(said, "regionBase", w.base);
+    number(said, "regionSize", w.size);
+    number(said, "offset", w.at);
+    number(said, "textStart", w.base + w.after.holder.start);
+    text(said, "textBefore", host_to_utf8(w.after.before));
+    text(said, "textAfter", host_to_utf8(w.after.after));
+}
+
+LiveSaid write_said(const LiveWriteFacts &w) {
+    const LiveRoom &room = w.room;
+    const LiveAfter &a = w.after;
+    const std::string found = "found at " + live_address(w.base + w.at) + " (" +
+                              live_offset_words(w.at) + " in the region): lexmend writes \"" +
+                              host_to_utf8(w.text) + "\" there; ";
+    const std::string measure = "the text and the " +
+                                live_plural(room.zeros, "zero byte", "zero bytes") +
+                                " after it hold " + std::to_string(room.available) +
+                                ", the replacement with its zero takes " +
+                                std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
+    std::string reads = "; " + reading_words(w.base + a.holder.start, a.before, a.after);
+    std::vector<std::string> next_at, next_before, next_after;
+    // Over the game's data, runs that happen to read as characters are no
+    // texts a player reads.
+    for (size_t n = 0; !w.overrun.data && n < a.next.size(); ++n) {
+        reads += "; it runs into " +
+                 reading_words(w.base + a.next[n], a.next_before[n], a.next_after[n]);
+        next_at.push_back(live_address(w.base + a.next[n]));
+        next_before.push_back(host_to_utf8(a.next_before[n]));
+        next_after.push_back(host_to_utf8(a.next_after[n]));
+    }
+    LiveSaid said;
+    if (room.needed <= room.available) {
+        said = LiveSaid{RULE_LIVE_WRITE, false, found + "it fits: " + measure + reads, {}};
+    } else {
+        std::string over = "it overwrites " +
+                           live_plural(room.needed - room.available, "byte", "bytes") +
+                           " after them";
+        if (!room.overwritten.empty())
+            over += ": " + overrun_words(room.overwritten, w.overrun);
+        if (room.past_end)
+            over += (room.overwritten.empty() ? ": " : ", and ") +
+                    live_plural(room.past_end, "byte", "bytes") +
+                    " past the end of the region, which the check cannot see";
+        said = LiveSaid{RULE_LIVE_OVERWRITE,
+                        true,
+                        found + "it does not fit: " + measure + "; " + over + reads,
+                        {}};
+    }
+    text_fields(&said, w);
+    number(&said, "room", room.available);
+    number(&said, "needed", room.needed);
+    number(&said, "over", room.needed > room.available ? room.needed - room.available : 0);
+    if (!room.overwritten.empty())
+        text(&said, "overwrites", w.overrun.data ? "data" : "text");
+    if (!next_at.empty()) {
+        texts(&said, "nextTextsAt", next_at);
+        texts(&said, "nextTextsBefore", next_before);
+        texts(&said, "nextTextsAfter", next_after);
+    }
+    return said;
+}
+
+} // namespace
+
+std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
+    std::vector<LiveSaid> said{write_said(w)};
+    const LiveAfter &a = w.after;
+    const std::string hit = "the hit at " + live_address(w.base + w.at);
+    const std::string reads = reading_words(w.base + a.holder.start, a.before, a.after);
+    auto damage = [&](Rule rule, const std::string &message) {
+        said.push_back(LiveSaid{rule, false, message, {}});
+        text_fields(&said.back(), w);
+        return &said.back();
+    };
+    if (a.holder.split)
+        damage(RULE_LIVE_SPLIT_CHARACTER,
+               hit + " starts on the second byte of a two-byte character, which begins at " +
+                   live_address(w.base + a.holder.split_at) +
+                   ": the write cuts that character in half, and " + reads);
+    else if (a.inside)
+        damage(RULE_LIVE_INSIDE_TEXT, live_quoted(w.key) +
+                                          " is only a part of a longer text, found at " +
+                                          live_address(w.base + w.at) +
+                                          ": the write changes the text around it, and " + reads);
+    if (w.at < w.element_at)
+        number(damage(RULE_LIVE_BEFORE_ELEMENT,
+                      hit + " (" + live_offset_words(w.at) + ") lies before the element text (" +
+                          live_offset_words(w.element_at) +
+                          "), in another part of the region than the element: " + reads),
+               "elementOffset", w.element_at);
+    if (a.into != SIZE_MAX)
+        number(damage(RULE_LIVE_IN_REPLACEMENT,
+                      hit + " lands inside " + live_quoted(w.earlier_text) +
+                          ", the replacement that line " + std::to_string(w.earlier_line) +
+                          " writes at " + live_address(w.earlier_address) + ": " + reads),
+               "earlierLine", static_cast<uint64_t>(w.earlier_line));
+    return said;
+}

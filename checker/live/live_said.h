@@ -1,0 +1,41 @@
+// What the live check says of one write of the script: where it lands and its
+// room, what the player reads after every write, and the damage it does.
+// Platform-free: the run (live_run.cpp) gathers the facts and places the
+// findings at their lines.
+#pragma once
+#include "checker/finding.h"
+#include "checker/live/live_after.h"
+#include "checker/live/live_reading.h"
+#include "checker/live/live_room.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LiveWriteFacts {
+    uintptr_t base;      // the region lexmend takes for the block
+    uint32_t size;       // its bytes
+    uint32_t at;         // the hit's offset there
+    uint32_t element_at; // the element text's offset there
+    std::string key;     // the record's text (Shift-JIS)
+    std::string text;    // its replacement (Shift-JIS)
+    LiveRoom room;
+    LiveOverrun overrun; // the bytes after the room that the write covers
+    LiveAfter after;
+    // The earlier write whose replacement the hit lands inside, when after.into says so.
+    int earlier_line = 0;
+    uintptr_t earlier_address = 0;
+    std::string earlier_text;
+};
+
+// A finding without its place: the run adds it at the record's line, at the
+// key or, with at_value, at the value.
+struct LiveSaid {
+    Rule rule;
+    bool at_value;
+    std::string message;
+    std::vector<FindingField> fields;
+};
+
+// live-write or live-overwrite, then each damage finding of the write.
+std::vector<LiveSaid> live_write_said(const LiveWriteFacts &facts);

@@ -13,16 +13,17 @@ void finding_add_at(Findings *findings, Rule rule, const std::string &file, int 
         Finding{rule, file, line, column, rule_info(rule).severity, message, shown, {}});
 }
 
-void finding_number(Finding *finding, const char *name, uint64_t number) {
-    finding->fields.push_back(FindingField{name, FindingField::NUMBER, number, {}, {}});
+void finding_number(std::vector<FindingField> *fields, const char *name, uint64_t number) {
+    fields->push_back(FindingField{name, FindingField::NUMBER, number, {}, {}});
 }
 
-void finding_text(Finding *finding, const char *name, const std::string &text) {
-    finding->fields.push_back(FindingField{name, FindingField::TEXT, 0, text, {}});
+void finding_text(std::vector<FindingField> *fields, const char *name, const std::string &text) {
+    fields->push_back(FindingField{name, FindingField::TEXT, 0, text, {}});
 }
 
-void finding_texts(Finding *finding, const char *name, const std::vector<std::string> &texts) {
-    finding->fields.push_back(FindingField{name, FindingField::TEXTS, 0, {}, texts});
+void finding_texts(std::vector<FindingField> *fields, const char *name,
+                   const std::vector<std::string> &texts) {
+    fields->push_back(FindingField{name, FindingField::TEXTS, 0, {}, texts});
 }
 
 const char *finding_severity_name(Severity severity) {

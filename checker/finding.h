@@ -40,10 +40,21 @@ void finding_add(Findings *findings, Rule rule, const std::string &file, int lin
 void finding_add_at(Findings *findings, Rule rule, const std::string &file, int line, int column,
                     const std::string &message, const std::string &shown = std::string());
 
-// Fields added to a finding.
-void finding_number(Finding *finding, const char *name, uint64_t number);
-void finding_text(Finding *finding, const char *name, const std::string &text);
-void finding_texts(Finding *finding, const char *name, const std::vector<std::string> &texts);
+// Fields added to a finding, or to fields that become a finding's.
+void finding_number(std::vector<FindingField> *fields, const char *name, uint64_t number);
+void finding_text(std::vector<FindingField> *fields, const char *name, const std::string &text);
+void finding_texts(std::vector<FindingField> *fields, const char *name,
+                   const std::vector<std::string> &texts);
+inline void finding_number(Finding *finding, const char *name, uint64_t number) {
+    finding_number(&finding->fields, name, number);
+}
+inline void finding_text(Finding *finding, const char *name, const std::string &text) {
+    finding_text(&finding->fields, name, text);
+}
+inline void finding_texts(Finding *finding, const char *name,
+                          const std::vector<std::string> &texts) {
+    finding_texts(&finding->fields, name, texts);
+}
 
 const char *finding_severity_name(Severity severity);
 

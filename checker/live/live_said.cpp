@@ -28,27 +28,15 @@ std::string overrun_words(const std::string &bytes, const LiveOverrun &o) {
     return words + ", a two-byte character the write cuts in half), text of the game";
 }
 
-void number(LiveSaid *said, const char *name, uint64_t value) {
-    said->fields.push_back(FindingField{name, FindingField::NUMBER, value, {}, {}});
-}
-
-void text(LiveSaid *said, const char *name, const std::string &value) {
-    said->fields.push_back(FindingField{name, FindingField::TEXT, 0, value, {}});
-}
-
-void texts(LiveSaid *said, const char *name, const std::vector<std::string> &values) {
-    said->fields.push_back(FindingField{name, FindingField::TEXTS, 0, {}, values});
-}
-
 // Where the write lands and the text that holds it, before and after.
 void text_fields(LiveSaid *said, const LiveWriteFacts &w) {
-    number(said, "address", w.base + w.at);
-    number(said, "regionBase", w.base);
-    number(said, "regionSize", w.size);
-    number(said, "offset", w.at);
-    number(said, "textStart", w.base + w.after.holder.start);
-    text(said, "textBefore", host_to_utf8(w.after.before));
-    text(said, "textAfter", host_to_utf8(w.after.after));
+    finding_number(&said->fields, "address", w.base + w.at);
+    finding_number(&said->fields, "regionBase", w.base);
+    finding_number(&said->fields, "regionSize", w.size);
+    finding_number(&said->fields, "offset", w.at);
+    finding_number(&said->fields, "textStart", w.base + w.after.holder.start);
+    finding_text(&said->fields, "textBefore", host_to_utf8(w.after.before));
+    finding_text(&said->fields, "textAfter", host_to_utf8(w.after.after));
 }
 
 LiveSaid write_said(const LiveWriteFacts &w) {
@@ -92,15 +80,16 @@ LiveSaid write_said(const LiveWriteFacts &w) {
                         {}};
     }
     text_fields(&said, w);
-    number(&said, "room", room.available);
-    number(&said, "needed", room.needed);
-    number(&said, "over", room.needed > room.available ? room.needed - room.available : 0);
+    finding_number(&said.fields, "room", room.available);
+    finding_number(&said.fields, "needed", room.needed);
+    finding_number(&said.fields, "over",
+                   room.needed > room.available ? room.needed - room.available : 0);
     if (!room.overwritten.empty())
-        text(&said, "overwrites", w.overrun.data ? "data" : "text");
+        finding_text(&said.fields, "overwrites", w.overrun.data ? "data" : "text");
     if (!next_at.empty()) {
-        texts(&said, "nextTextsAt", next_at);
-        texts(&said, "nextTextsBefore", next_before);
-        texts(&said, "nextTextsAfter", next_after);
+        finding_texts(&said.fields, "nextTextsAt", next_at);
+        finding_texts(&said.fields, "nextTextsBefore", next_before);
+        finding_texts(&said.fields, "nextTextsAfter", next_after);
     }
     return said;
 }
@@ -115,7 +104,7 @@ std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
     auto damage = [&](Rule rule, const std::string &message) {
         said.push_back(LiveSaid{rule, false, message, {}});
         text_fields(&said.back(), w);
-        return &said.back();
+        return &said.back().fields;
     };
     if (a.holder.split)
         damage(RULE_LIVE_SPLIT_CHARACTER,
@@ -128,16 +117,17 @@ std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
                                           live_address(w.base + w.at) +
                                           ": the write changes the text around it, and " + reads);
     if (w.at < w.element_at)
-        number(damage(RULE_LIVE_BEFORE_ELEMENT,
-                      hit + " (" + live_offset_words(w.at) + ") lies before the element text (" +
-                          live_offset_words(w.element_at) +
-                          "), in another part of the region than the element: " + reads),
-               "elementOffset", w.element_at);
+        finding_number(damage(RULE_LIVE_BEFORE_ELEMENT,
+                              hit + " (" + live_offset_words(w.at) +
+                                  ") lies before the element text (" +
+                                  live_offset_words(w.element_at) +
+                                  "), in another part of the region than the element: " + reads),
+                       "elementOffset", w.element_at);
     if (a.into != SIZE_MAX)
-        number(damage(RULE_LIVE_IN_REPLACEMENT,
-                      hit + " lands inside " + live_quoted(w.earlier_text) +
-                          ", the replacement that line " + std::to_string(w.earlier_line) +
-                          " writes at " + live_address(w.earlier_address) + ": " + reads),
-               "earlierLine", static_cast<uint64_t>(w.earlier_line));
+        finding_number(damage(RULE_LIVE_IN_REPLACEMENT,
+                              hit + " lands inside " + live_quoted(w.earlier_text) +
+                                  ", the replacement that line " + std::to_string(w.earlier_line) +
+                                  " writes at " + live_address(w.earlier_address) + ": " + reads),
+                       "earlierLine", static_cast<uint64_t>(w.earlier_line));
     return said;
 }

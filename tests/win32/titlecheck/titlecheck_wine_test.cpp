@@ -36,8 +36,10 @@ ProgramRun run_program(const std::string &arguments) {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileA(out_path, GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE)
+    if (out == INVALID_HANDLE_VALUE) {
+        run.out = "cannot make the output file: error " + std::to_string(GetLastError()) + "\n";
         return run;
+    }
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -46,12 +48,26 @@ ProgramRun run_program(const std::string &arguments) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process = {};
     std::string command = "\"" + program_path() + "\" " + arguments;
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &process)) {
-        if (WaitForSingleObject(process.hProcess, robot_limit(30000)) == WAIT_OBJECT_0)
+    // Under a loaded Wine a start has failed once with nothing to say why:
+    // it is tried once more, and a failure says which step failed.
+    std::string failure;
+    bool started = false;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &process);
+        if (!started) {
+            failure += "CreateProcess failed: error " + std::to_string(GetLastError()) + "\n";
+            Sleep(200);
+        }
+    }
+    if (started) {
+        const DWORD waited = WaitForSingleObject(process.hProcess, robot_limit(30000));
+        if (waited == WAIT_OBJECT_0) {
             GetExitCodeProcess(process.hProcess, &run.exit_code);
-        else
+        } else {
+            failure += "the wait ended with " + std::to_string(waited) + "\n";
             TerminateProcess(process.hProcess, 99);
+        }
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -64,6 +80,8 @@ ProgramRun run_program(const std::string &arguments) {
         fclose(file);
     }
     DeleteFileA(out_path);
+    if (run.exit_code == 0xFFFFFFFF)
+        run.out = failure + run.out;
     return run;
 }
 

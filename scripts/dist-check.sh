@@ -2,9 +2,8 @@
 # Checks the bundle of make dist as a maker gets it: unpacks it, checks
 # SHA256SUMS and the zip's entries, reads each program's version resource,
 # then runs the bundled programs under 32-bit Wine (here where this machine
-# runs it, else in the i686 guest): titlecheck.exe over the bundled example
-# folder (no findings, exit code 0) and lexmend.exe started by hand (its
-# notice). --no-run leaves the programs' run out.
+# runs it, else in the i686 guest): scripts/dist-run.sh. --no-run leaves the
+# programs' run out (the test command runs it in the guest's own job).
 #   scripts/dist-check.sh [--no-run] [BUNDLE.zip]   (default: dist/veltane-start-VERSION.zip)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,17 +28,12 @@ echo "   SHA256SUMS: $(wc -l <"$bundle/SHA256SUMS") files, each as listed"
 /usr/bin/python3 scripts/dist/check.py "$zip" "$bundle" "$version"
 
 if [ "$run" = 0 ]; then
-  echo "   the bundled programs were not run (no 32-bit Wine here, and the guest was left out)"
+  echo "   the bundled programs were not run here"
   exit 0
 fi
 LC_ALL=C.UTF-8 cmake --build build/win32 --target e2e_bundle_tests >/dev/null
-# Through a pipe: on the guest's terminal Wine's console would draw the output
-# with escape codes.
-test_run=(bash -c '"$@" 2>&1 | cat; exit "${PIPESTATUS[0]}"' run
-          env VS_BUNDLE_DIR="Z:$(printf %s "$bundle" | tr / '\\')"
-          scripts/wine-run.sh build/win32/tests/e2e_bundle_tests.exe --gtest_color=no)
 if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i686 ]; then
-  "${test_run[@]}"
+  scripts/dist-run.sh
 else
-  scripts/guest/run.sh --results build/guest/dist-check -- "${test_run[@]}"
+  scripts/guest/run.sh --results build/guest/dist-check -- scripts/dist-run.sh
 fi

@@ -5,8 +5,25 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 
+# --guest: only the tools that make the i686 guest's image, so that the test
+# command can start making it while the rest is installed.
+guest_only=0
+[ "${1:-}" = --guest ] && guest_only=1
+
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+if [ "$guest_only" = 1 ]; then
+  for p in qemu-system-x86 mmdebstrap cpio kmod e2fsprogs; do
+    have_pkg "$p" || need+=("$p")
+  done
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "setup: installing ${need[*]} (the guest's image)"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  fi
+  exit 0
+fi
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   $SUDO dpkg --add-architecture i386

@@ -8,27 +8,40 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 jobs="$(nproc)"
 
-scripts/setup.sh
-
-status=0
-
 # The i686 guest, where this machine cannot run 32-bit Wine itself. Its image
-# takes minutes to make the first time, mostly emulated work, so it is made
-# while the host builds; the host's Wine tests wait for it, since their time
-# limits are this machine's own.
+# takes minutes to make the first time, mostly emulated work, so its tools
+# are installed first and it is made while the rest is installed and the host
+# builds; the guest's runner is then tried on guests that fail by themselves.
+# The host's Wine tests wait for both, since their time limits are this
+# machine's own.
 guest=0
-if [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ]; then
+if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
+   ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
   guest=1
+  scripts/setup.sh --guest
+  rm -rf build/guest/image.log build/guest/image-first.log build/guest/runner-test.log
   mkdir -p build/guest
   # A group of its own, so that a run which stops early ends it with its qemu.
   # The first boot runs under emulation on a loaded machine, where its kernel
   # once died of a double fault; a failed build is tried once more.
-  setsid bash -c 'scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log ||
+  setsid bash -c '{ scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log ||
     { mv build/guest/image.log build/guest/image-first.log &&
-      scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log; }' &
-  image_pid=$!
-  trap 'kill -- -"$image_pid" 2>/dev/null || true' EXIT
+      scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log; }; } &&
+    tests/guest/runner_test.sh >build/guest/runner-test.log 2>&1' &
+  guest_pid=$!
+  trap 'kill -- -"$guest_pid" 2>/dev/null || true' EXIT
 fi
+
+scripts/setup.sh
+if [ "$guest" = 1 ] && [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i686 ]; then
+  echo "test: this machine runs 32-bit Wine once set up; the guest is not needed"
+  kill -- -"$guest_pid" 2>/dev/null || true
+  wait "$guest_pid" 2>/dev/null || true
+  guest=0
+fi
+
+status=0
+
 run_layer() { # name build-dir
   echo "== $1"
   if ! ctest --test-dir "$2" --output-on-failure --no-tests=error -j"$jobs" ${VS_CTEST_ARGS:-}; then
@@ -49,14 +62,26 @@ wintree="$(scripts/build-win32.sh)"
 echo "== the shipped programs built again in another folder: the same bytes"
 scripts/check-reproducible.sh || status=1
 
+# The bundle as a maker unpacks it; its programs run under 32-bit Wine: here
+# where this machine runs it, else in the guest's job below.
+echo "== the bundle (make dist), unpacked and checked"
+dist_check=()
+[ "$wintree" = build/win32 ] || dist_check=(--no-run)
+{ scripts/dist.sh && scripts/dist-check.sh "${dist_check[@]}"; } || status=1
+
 if [ "$guest" = 1 ]; then
   waited=$SECONDS
-  if wait "$image_pid"; then
-    echo "== $(tail -n 1 build/guest/image.log) (waited $((SECONDS - waited)) s for it)"
+  if wait "$guest_pid"; then
+    echo "== $(tail -n 1 build/guest/image.log) (waited $((SECONDS - waited)) s for it and the runner's test)"
+  else
+    status=1
+  fi
+  if [ -s build/guest/runner-test.log ]; then
+    echo "== the guest's runner: guests that fail by themselves are found, said and tried again"
+    cat build/guest/runner-test.log
   else
     echo "== the i686 guest's image could not be made:"
     tail -n 30 build/guest/image.log
-    status=1
     guest=0
   fi
 fi
@@ -64,20 +89,18 @@ fi
 echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
 scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
 
-# The bundle as a maker unpacks it; its programs run under 32-bit Wine (in
-# the guest here), unless the guest is left out.
-echo "== the bundle (make dist), unpacked and checked"
-dist_check=()
-[ "$guest" = 1 ] || [ "$wintree" = build/win32 ] || dist_check=(--no-run)
-{ scripts/dist.sh && scripts/dist-check.sh "${dist_check[@]}"; } || status=1
-
 # The shipped i686 programs and their tests, where this machine cannot run
 # them itself: in the emulated 32-bit guest (its image is made once per recipe).
 if [ "$guest" = 1 ]; then
   echo "== Windows and end-to-end tests (Wine, i686 in the emulated guest, build/win32)"
   started=$SECONDS
   rm -rf build/guest/run/live-sarif
-  scripts/guest/run.sh -- scripts/guest-tests.sh ${VS_CTEST_ARGS:-} || status=1
+  code=0
+  scripts/guest/run.sh -- scripts/guest-tests.sh --bundle ${VS_CTEST_ARGS:-} || code=$?
+  if [ "$code" -eq 125 ]; then
+    echo "== the i686 guest itself failed on every try (said above): the i686 tests have no result"
+  fi
+  [ "$code" -eq 0 ] || status=1
   echo "== the i686 run in the guest took $((SECONDS - started)) s"
   scripts/guest-sarif.sh || status=1
 fi

@@ -38,9 +38,5 @@ cleanup() {
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-scripts/wine-prefix.sh
-wineserver -p
-# Start Wine's own services now, detached from ctest's output pipes: a service
-# started by the first test would hold the pipe open and stall ctest.
-"$VS_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
+scripts/wine-up.sh
 ctest --test-dir "$tree" --output-on-failure --no-tests=error -j"$(nproc)" -L 'win32|e2e' "$@"

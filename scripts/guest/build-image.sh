@@ -87,8 +87,9 @@ cp "$kernel" "$work/vmlinuz"
 moddir="$work/root/lib/modules/${kernel##*/vmlinuz-}"
 
 say "making the initramfs"
-# The drivers of the root disk, the shared folders and the overlay, each
-# after the modules it needs (ext4 takes crc32c through the crypto layer).
+# The drivers of the root disk (virtio-blk or IDE), the shared folders and
+# the overlay, each after the modules it needs (ext4 takes crc32c through the
+# crypto layer).
 stage="$work/initramfs"
 mkdir -p "$stage/bin" "$stage/dev" "$stage/proc" "$stage/sys" "$stage/modules"
 cp "$work/root/bin/busybox" "$stage/bin/busybox"
@@ -107,7 +108,7 @@ place() {
   cp "$file" "$stage/modules/"
   echo "$name.ko" >>"$stage/modules/order"
 }
-for m in crc32c_generic virtio_pci virtio_blk ext4 9pnet_virtio 9p overlay; do
+for m in crc32c_generic virtio_pci virtio_blk ata_piix sd_mod ext4 9pnet_virtio 9p overlay; do
   place "$m"
 done
 (cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -9 >"$work/initrd.img"

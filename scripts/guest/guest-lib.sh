@@ -26,6 +26,13 @@ guest_mount_shares() {
   mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=loose,ro checkout /mnt/checkout
 }
 
+# A tick on the third serial port every few seconds while the guest lives:
+# the runner takes a silent port for a guest that stopped (a hung kernel).
+guest_heartbeat() {
+  ( while :; do echo tick >/dev/ttyS2; busybox sleep 5; done ) </dev/null >/dev/null 2>&1 &
+  echo $! >/run/vs-heartbeat.pid
+}
+
 # Leaves the exit code where the runner reads it, then powers off.
 guest_finish() {
   echo "$1" >/mnt/results/exit-code

@@ -14,6 +14,14 @@ jobs="$(nproc)"
 # builds; the guest's runner is then tried on guests that fail by themselves.
 # The host's Wine tests wait for both, since their time limits are this
 # machine's own.
+# Where the time goes: each step's seconds, printed at the end.
+times=()
+last=$SECONDS
+took() {
+  times+=("$1 $((SECONDS - last)) s")
+  last=$SECONDS
+}
+
 guest=0
 if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
    ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
@@ -32,7 +40,9 @@ if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
   trap 'kill -- -"$guest_pid" 2>/dev/null || true' EXIT
 fi
 
+took "the guest's tools"
 scripts/setup.sh
+took "set-up"
 if [ "$guest" = 1 ] && [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i686 ]; then
   echo "test: this machine runs 32-bit Wine once set up; the guest is not needed"
   kill -- -"$guest_pid" 2>/dev/null || true
@@ -41,6 +51,10 @@ if [ "$guest" = 1 ] && [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i6
 fi
 
 status=0
+# The guest's image and the runner's test, made beside the builds, are the
+# longer way to the Wine layers: the builds give them the cores first.
+build=()
+[ "$guest" = 0 ] || build=(nice -n 10)
 
 run_layer() { # name build-dir
   echo "== $1"
@@ -50,24 +64,31 @@ run_layer() { # name build-dir
 }
 
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/native -j"$jobs"
+"${build[@]}" cmake --build build/native -j"$jobs"
+took "native build"
 run_layer "native core tests" build/native
+took "native tests"
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DVS_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build/fuzz -j"$jobs"
+"${build[@]}" cmake --build build/fuzz -j"$jobs"
+took "fuzz build"
 run_layer "fuzz smoke runs" build/fuzz
+took "fuzz runs"
 
-wintree="$(scripts/build-win32.sh)"
+wintree="$("${build[@]}" scripts/build-win32.sh)"
+took "Windows builds"
 
 echo "== the shipped programs built again in another folder: the same bytes"
-scripts/check-reproducible.sh || status=1
+"${build[@]}" scripts/check-reproducible.sh || status=1
+took "second build"
 
 # The bundle as a maker unpacks it; its programs run under 32-bit Wine: here
 # where this machine runs it, else in the guest's job below.
 echo "== the bundle (make dist), unpacked and checked"
 dist_check=()
 [ "$wintree" = build/win32 ] || dist_check=(--no-run)
-{ scripts/dist.sh && scripts/dist-check.sh "${dist_check[@]}"; } || status=1
+{ "${build[@]}" scripts/dist.sh && scripts/dist-check.sh "${dist_check[@]}"; } || status=1
+took "bundle"
 
 if [ "$guest" = 1 ]; then
   waited=$SECONDS
@@ -84,10 +105,12 @@ if [ "$guest" = 1 ]; then
     tail -n 30 build/guest/image.log
     guest=0
   fi
+  took "waiting for the guest's image and the runner's test"
 fi
 
 echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
 scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
+took "Wine layers here"
 
 # The shipped i686 programs and their tests, where this machine cannot run
 # them itself: in the emulated 32-bit guest (its image is made once per recipe).
@@ -102,8 +125,12 @@ if [ "$guest" = 1 ]; then
   fi
   [ "$code" -eq 0 ] || status=1
   echo "== the i686 run in the guest took $((SECONDS - started)) s"
+  took "the guest's job"
   scripts/guest-sarif.sh || status=1
+  took "the guest's SARIF logs"
 fi
+
+echo "== where the time went ($SECONDS s in all): $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"
 
 if [ "$status" -ne 0 ]; then
   echo "test run: FAILED"

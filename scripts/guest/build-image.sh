@@ -65,8 +65,12 @@ mmdebstrap --variant=extract --arch=i386 --skip=cleanup/apt \
 # to start dpkg-deb once for each package.
 lists="$work/root/usr/local/lib/vs-guest"
 mkdir -p "$lists"
+# The kernel's package only gives the kernel and the few modules taken
+# below: the guest would spend minutes unpacking its 185 MB of modules again.
 for deb in "$work/root/var/cache/apt/archives"/*.deb; do
-  if [ "$(dpkg-deb -f "$deb" Essential)" = yes ]; then
+  if [[ "${deb##*/}" == linux-image-* ]]; then
+    continue
+  elif [ "$(dpkg-deb -f "$deb" Essential)" = yes ]; then
     echo "${deb##*/}" >>"$lists/essential"
   else
     echo "${deb##*/}" >>"$lists/rest"
@@ -112,7 +116,7 @@ for m in crc32c_generic virtio_pci virtio_blk ata_piix sd_mod ext4 9pnet_virtio 
   place "$m"
 done
 (cd "$stage" && find . | cpio -o -H newc --quiet) | gzip -9 >"$work/initrd.img"
-rm -rf "$stage"
+rm -rf "$stage" "$work/root/lib/modules" "$work/root/boot" "$work/root/var/cache/apt/archives"/linux-image-*.deb
 
 say "making the root disk"
 # A sparse file: only what is written takes space.

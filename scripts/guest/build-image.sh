@@ -123,11 +123,21 @@ say "making the root disk"
 mke2fs -q -t ext4 -L vs-guest -d "$work/root" "$work/root.img" 10G
 rm -rf "$work/root"
 
-say "first boot: installing the packages inside the guest (about 10 minutes)"
-"$here/run.sh" --setup-image "$work" --results "$work/setup" --timeout 2400 >&2 || {
-  say "the first boot failed; its console: $work/setup/serial.log"
-  exit 1
-}
+# The first boot writes into the disk; a copy of it as made here lets a
+# first boot whose guest failed by itself start again from the same disk.
+cp --sparse=always "$work/root.img" "$work/root.img.made"
+for try in $(seq 1 "$VS_GUEST_TRIES"); do
+  say "first boot, try $try of $VS_GUEST_TRIES: installing the packages inside the guest (about 10 minutes)"
+  code=0
+  "$here/run.sh" --setup-image "$work" --results "$work/setup" --timeout 2400 >&2 || code=$?
+  [ "$code" -ne 0 ] || break
+  say "the first boot failed (exit code $code); its console: $work/setup/serial.log"
+  # Only the guest's own failures are worth another try.
+  [ "$code" -eq 125 ] && [ "$try" -lt "$VS_GUEST_TRIES" ] || exit 1
+  cp "$work/setup/serial.log" "$work/setup-try$try-serial.log" 2>/dev/null || true
+  cp --sparse=always "$work/root.img.made" "$work/root.img"
+done
+rm -f "$work/root.img.made"
 
 touch "$work/ready"
 rm -rf "$image"

@@ -71,6 +71,7 @@ else
   disk="file=$image/root.img,if=$VS_GUEST_DISK,format=raw,cache=unsafe"
   init=/usr/local/sbin/vs-guest-setup
   tries=1
+  VS_GUEST_ACCEL="$VS_GUEST_SETUP_ACCEL"
 fi
 
 qemu_pid=""
@@ -119,8 +120,9 @@ boot_once() {
 
   status=0
   fault=""
-  local waited=0 out_size=0 out_at=0 beat_size=0 beat_at=0 s
+  local started=$SECONDS waited=0 out_size=0 out_at=0 beat_size=0 beat_at=0 beat_limit s
   while kill -0 "$qemu_pid" 2>/dev/null; do
+    waited=$((SECONDS - started))
     if [ "$waited" -ge "$limit" ]; then
       echo "guest: no end after $limit s; stopped (console: $results/serial.log)" >&2
       status=124
@@ -133,7 +135,10 @@ boot_once() {
     [ "$s" = "$out_size" ] || { out_size=$s; out_at=$waited; }
     s="$(size "$results/heartbeat.log")"
     [ "$s" = "$beat_size" ] || { beat_size=$s; beat_at=$waited; }
-    if [ $((waited - beat_at)) -ge "$VS_GUEST_HEARTBEAT" ]; then
+    # Before its first tick the guest is still booting: that may take longer.
+    beat_limit="$VS_GUEST_HEARTBEAT"
+    [ "$beat_size" != 0 ] || [ "$beat_limit" -ge 120 ] || beat_limit=120
+    if [ $((waited - beat_at)) -ge "$beat_limit" ]; then
       fault="it stopped answering: no heartbeat for $((waited - beat_at)) s (after $waited s)"
       break
     fi
@@ -142,8 +147,8 @@ boot_once() {
       break
     fi
     sleep 1
-    waited=$((waited + 1))
   done
+  waited=$((SECONDS - started))
   stop_qemu
   [ "$status" -eq 0 ] || return 0
 

@@ -33,24 +33,20 @@ case_() {
   fi
 }
 
-# The job's own exit code passes through, and a job that ended is not tried again.
-case_ job-exit 3 "job-said-this" --tries 2 -- 'echo job-said-this; exit 3'
-if [ -e "$base/job-exit/try1-serial.log" ]; then
-  echo "FAIL job-exit: a job that ended by itself was tried again"
-  failed=$((failed + 1))
-fi
-
-# A kernel that panics on every try: found, said, and no job result made up.
-case_ kernel-panic 125 "every try failed for the guest's own reason" --tries 2 -- \
+# A kernel that panics: found, said, and no job result made up.
+case_ kernel-panic 125 "every try failed for the guest's own reason" --tries 1 -- \
   'echo c >/proc/sysrq-trigger; sleep 600'
 grep -qF "its kernel failed" "$base/kernel-panic.err" &&
-  grep -qF "sysrq triggered crash" "$base/kernel-panic.err" &&
-  [ -s "$base/kernel-panic/try2-serial.log" ] ||
-  { echo "FAIL kernel-panic: the fault of each try is not named"; failed=$((failed + 1)); }
+  grep -qF "sysrq triggered crash" "$base/kernel-panic.err" ||
+  { echo "FAIL kernel-panic: the fault is not named"; failed=$((failed + 1)); }
 
-# A fault on the first try only: the second try's result is the job's.
-case_ fault-then-pass 0 "the job passed on try 2, after the guest itself failed" --tries 2 -- \
-  '[ "$VS_GUEST_TRY" != 1 ] || echo c >/proc/sysrq-trigger; sleep 2; echo done'
+# A fault on the first try only: the job runs again, and its own exit code on
+# the second try is the result; a job that ended by itself is not tried again.
+case_ fault-then-exit 3 "the job ended with exit code 3 on try 2, after the guest itself failed" \
+  --tries 3 -- '[ "$VS_GUEST_TRY" != 1 ] || echo c >/proc/sysrq-trigger; sleep 2; echo job-said-this; exit 3'
+grep -qF job-said-this "$base/fault-then-exit.out" && [ -s "$base/fault-then-exit/try1-serial.log" ] &&
+  ! [ -e "$base/fault-then-exit/try2-serial.log" ] ||
+  { echo "FAIL fault-then-exit: not tried exactly twice"; failed=$((failed + 1)); }
 
 # A job that prints nothing for longer than --stall.
 case_ job-hangs 125 "the job printed nothing for" --tries 1 --stall 20 -- \

@@ -18,18 +18,57 @@ cd "$root"
 
 runs=20
 load=0
+table_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --load) load=1; shift ;;
+    --table) table_only=1; shift ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--runs N] [--load] NAME=ACCEL/CPU/CPUS/DISK..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--runs N] [--load] [--table] NAME=ACCEL/CPU/CPUS/DISK..." >&2; exit 2; }
 
 out=build/guest/probe
-mkdir -p "$out"
 tsv="$out/runs.tsv"
+
+table() {
+  /usr/bin/python3 - "$tsv" "$@" >"$out/table.md" <<'PY'
+import csv, re, statistics, sys
+
+def kind(fault):
+    if "kernel failed" in fault:
+        return re.sub(r"^.*? \d+ s: ", "", fault)[:60]
+    for words, short in (("stopped answering", "no heartbeat"), ("printed nothing", "job silent"),
+                         ("Wine did not come up", "Wine down"), ("without an exit code", "no exit code")):
+        if words in fault:
+            return short
+    return fault[:60]
+
+rows = list(csv.DictReader(open(sys.argv[1]), delimiter="\t"))
+print("| setting | ACCEL / CPU / CPUS / DISK | runs | passed | guest faults | job failures | median s | max s |")
+print("|---|---|---|---|---|---|---|---|")
+for setting in sys.argv[2:]:
+    name, spec = setting.split("=", 1)
+    mine = [r for r in rows if r["setting"] == name]
+    if not mine:
+        continue
+    secs = [int(r["seconds"]) for r in mine]
+    faults = [r for r in mine if r["fault"]]
+    failed = [r for r in mine if not r["fault"] and r["exit"] != "0"]
+    kinds = "; ".join(sorted({kind(r["fault"]) for r in faults}))
+    print(f"| {name} | `{spec}` | {len(mine)} | {len(mine) - len(faults) - len(failed)} | "
+          f"{len(faults)}{' (' + kinds + ')' if kinds else ''} | {len(failed)} | "
+          f"{statistics.median(secs):.0f} | {max(secs)} |")
+PY
+  cat "$out/table.md"
+}
+
+if [ "$table_only" = 1 ]; then
+  table "$@"
+  exit 0
+fi
+mkdir -p "$out"
 printf 'setting\trun\tseconds\texit\tfault\n' >"$tsv"
 
 loaders=()
@@ -62,32 +101,4 @@ for run in $(seq 1 "$runs"); do
   done
 done
 
-/usr/bin/python3 - "$tsv" "$@" >"$out/table.md" <<'PY'
-import csv, re, statistics, sys
-
-def kind(fault):
-    if "kernel failed" in fault:
-        return re.sub(r"^.*? \d+ s: ", "", fault)[:60]
-    for words, short in (("stopped answering", "no heartbeat"), ("printed nothing", "job silent"),
-                         ("Wine did not come up", "Wine down"), ("without an exit code", "no exit code")):
-        if words in fault:
-            return short
-    return fault[:60]
-
-rows = list(csv.DictReader(open(sys.argv[1]), delimiter="\t"))
-print("| setting | ACCEL / CPU / CPUS / DISK | runs | passed | guest faults | job failures | median s | max s |")
-print("|---|---|---|---|---|---|---|---|")
-for setting in sys.argv[2:]:
-    name, spec = setting.split("=", 1)
-    mine = [r for r in rows if r["setting"] == name]
-    if not mine:
-        continue
-    secs = [int(r["seconds"]) for r in mine]
-    faults = [r for r in mine if r["fault"]]
-    failed = [r for r in mine if not r["fault"] and r["exit"] != "0"]
-    kinds = "; ".join(sorted({kind(r["fault"]) for r in faults}))
-    print(f"| {name} | `{spec}` | {len(mine)} | {len(mine) - len(faults) - len(failed)} | "
-          f"{len(faults)}{' (' + kinds + ')' if kinds else ''} | {len(failed)} | "
-          f"{statistics.median(secs):.0f} | {max(secs)} |")
-PY
-cat "$out/table.md"
+table "$@"

@@ -102,22 +102,43 @@ std::string report_uri(const std::string &path) {
     return out;
 }
 
-std::string report_sarif(const Findings &findings, const std::string &working_folder,
-                         const std::string &failure) {
+void SarifReport::begin() {
     std::string out = "{\"$schema\":\"" + std::string(kSchema) +
                       "\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"" +
                       kToolName + "\",\"version\":\"" + kTitlecheckVersion +
                       "\",\"informationUri\":" + report_json_string(kTitlecheckInformationUri) +
                       ",\"rules\":[" + rules_table() + "]}}";
-    std::string base = report_uri(working_folder);
+    std::string base = report_uri(working_folder_);
     if (base.empty() || base.back() != '/')
         base += '/';
     if (is_absolute_uri(base))
         out += ",\"originalUriBaseIds\":{\"" + std::string(kBaseId) +
                "\":{\"uri\":" + report_json_string(base) + "}}";
-    out += ",\"invocations\":[" + invocation(failure) + "]";
+    out += ",\"invocations\":[" + invocation(failure_) + "]";
     out += ",\"columnKind\":\"" + std::string(kColumnKind) + "\",\"results\":[";
-    for (size_t i = 0; i < findings.size(); ++i)
-        out += (i ? "," : "") + result(findings[i]);
-    return out + "]}]}\n";
+    out_.put(out);
+    begun_ = true;
+}
+
+void SarifReport::write(const Finding &f) {
+    if (!begun_)
+        begin();
+    out_.put(separator_ + result(f));
+    separator_ = ",";
+}
+
+void SarifReport::finish() {
+    if (!begun_)
+        begin();
+    out_.put("]}]}\n");
+}
+
+std::string report_sarif(const Findings &findings, const std::string &working_folder,
+                         const std::string &failure) {
+    std::string out;
+    SarifReport report(ReportOut{nullptr, &out}, working_folder, failure);
+    for (const Finding &f : findings)
+        report.add(f);
+    report.finish();
+    return out;
 }

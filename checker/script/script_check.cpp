@@ -306,15 +306,15 @@ class ScriptCheck {
         quiet_ = true;
         applied_run();
         quiet_ = false;
-        const Applied a = applied_;
+        const int blocks = applied_.blocks, writes = applied_.writes;
         applied_ = Applied();
         event_lines_cursor_ = LineCursor();
         reported_.clear();
         restart_records();
         source_ = FROM_APPLIED;
         add(RULE_SCRIPT_SUMMARY, 0,
-            "read as lexmend reads it: " + std::to_string(a.blocks) + " block(s) and " +
-                std::to_string(a.writes) +
+            "read as lexmend reads it: " + std::to_string(blocks) + " block(s) and " +
+                std::to_string(writes) +
                 " replacement(s), each applied when its element is in the game's memory");
     }
 

@@ -136,7 +136,9 @@ int run(const CommandLine &c) {
         return print(render(c, findings, std::string()), finding_exit_code(findings));
     }
     // Written as they are found: a script may have more findings than fit
-    // in memory.
+    // in memory. Into a pipe or a file, in large writes.
+    if (!host_is_terminal(stdout))
+        setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     std::unique_ptr<ReportWriter> report =
         report_writer(c, ReportOut{stdout, nullptr}, std::string());
     Shown sink(c, report.get());

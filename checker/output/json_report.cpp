@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-std::string report_json_string(const std::string &text) {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
+void report_json_append(const std::string &text, std::string *to) {
+    std::string &out = *to;
+    out += '"';
     size_t plain = 0; // where the bytes still to copy as they are start
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -40,7 +40,14 @@ std::string report_json_string(const std::string &text) {
         i += step;
     }
     out.append(text, plain, std::string::npos);
-    return out + "\"";
+    out += '"';
+}
+
+std::string report_json_string(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    report_json_append(text, &out);
+    return out;
 }
 
 std::string report_json_fields(const std::vector<FindingField> &fields) {
@@ -68,16 +75,27 @@ std::string report_json_fields(const std::vector<FindingField> &fields) {
 }
 
 void JsonReport::write(const Finding &f) {
-    std::string out = "{\"file\":" + report_json_string(f.file);
+    std::string &out = line_; // its room kept from finding to finding
+    out = "{\"file\":";
+    report_json_append(f.file, &out);
     out += ",\"line\":" + std::to_string(f.line > 0 ? f.line : 1);
     out += ",\"column\":" + std::to_string(f.column > 0 ? f.column : 1);
-    out += ",\"severity\":\"" + std::string(finding_severity_name(f.severity)) + "\"";
-    out += ",\"rule\":\"" + std::string(rule_info(f.rule).id) + "\"";
-    out += ",\"message\":" + report_json_string(f.message);
-    out += ",\"shown\":" + (f.shown.empty() ? std::string("null") : report_json_string(f.shown));
+    out += ",\"severity\":\"";
+    out += finding_severity_name(f.severity);
+    out += "\",\"rule\":\"";
+    out += rule_info(f.rule).id;
+    out += "\",\"message\":";
+    report_json_append(f.message, &out);
+    out += ",\"shown\":";
+    if (f.shown.empty())
+        out += "null";
+    else
+        report_json_append(f.shown, &out);
     if (!f.fields.empty())
         out += "," + report_json_fields(f.fields);
-    out += ",\"version\":\"" + std::string(kTitlecheckVersion) + "\"}\n";
+    out += ",\"version\":\"";
+    out += kTitlecheckVersion;
+    out += "\"}\n";
     out_.put(out);
 }
 

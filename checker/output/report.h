@@ -42,6 +42,8 @@ class TextReport : public ReportWriter {
   private:
     void write(const Finding &finding) override;
     bool colour_;
+    std::string line_;
+    std::string file_, file_shown_; // the last finding's file, and as it is shown
 };
 
 // JSON lines (report_json).
@@ -51,6 +53,7 @@ class JsonReport : public ReportWriter {
 
   private:
     void write(const Finding &finding) override;
+    std::string line_;
 };
 
 // A SARIF log (report_sarif): the run's tool, base folder and invocation
@@ -66,6 +69,8 @@ class SarifReport : public ReportWriter {
     void write(const Finding &finding) override;
     void begin();
     std::string working_folder_, failure_;
+    std::string result_;
+    std::string file_, location_; // the last finding's file, and its artifactLocation
     bool begun_ = false;
     const char *separator_ = ""; // before the next result
 };
@@ -93,6 +98,9 @@ std::string report_json_fields(const std::vector<FindingField> &fields);
 // its value (80-FF), so the original bytes can be recovered (the
 // "surrogateescape" convention).
 std::string report_json_string(const std::string &text);
+
+// The same, appended to *to.
+void report_json_append(const std::string &text, std::string *to);
 
 // One SARIF 2.1.0 log: a run of titlecheck with its rules table and a result
 // per finding, each with a region (line 1 for a whole file) whose columns

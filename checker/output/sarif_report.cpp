@@ -37,27 +37,36 @@ bool is_absolute_uri(const std::string &uri) {
     return uri.compare(0, 5, "file:") == 0;
 }
 
-std::string result(const Finding &f) {
-    std::string text = f.message;
-    if (!f.shown.empty())
-        text += kPlayerSees + f.shown + "\"";
-    std::string out = "{\"ruleId\":\"" + std::string(rule_info(f.rule).id) +
-                      "\",\"ruleIndex\":" + std::to_string(f.rule) + ",\"level\":\"" +
-                      sarif_level(f.severity) +
-                      "\",\"message\":{\"text\":" + report_json_string(text) + "}";
-    const std::string uri = report_uri(f.file);
-    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" +
-           report_json_string(uri);
+// The artifactLocation of a file, the same for each of its findings.
+std::string location(const std::string &file) {
+    const std::string uri = report_uri(file);
+    std::string out = "{\"uri\":" + report_json_string(uri);
     if (!is_absolute_uri(uri))
         out += ",\"uriBaseId\":\"" + std::string(kBaseId) + "\"";
+    return out + "}";
+}
+
+// A result appended to out; location: location(f.file).
+void result(const Finding &f, const std::string &location, std::string *to) {
+    std::string &out = *to;
+    out += "{\"ruleId\":\"";
+    out += rule_info(f.rule).id;
+    out += "\",\"ruleIndex\":" + std::to_string(f.rule) + ",\"level\":\"";
+    out += sarif_level(f.severity);
+    out += "\",\"message\":{\"text\":";
+    if (f.shown.empty())
+        report_json_append(f.message, &out);
+    else
+        report_json_append(f.message + kPlayerSees + f.shown + "\"", &out);
+    out += "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":" + location;
     // A finding about a whole file stands at its first line, as in the text.
-    out += "},\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
+    out += ",\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
     if (f.column > 0)
         out += ",\"startColumn\":" + std::to_string(f.column);
     out += "}}}]";
     if (!f.fields.empty())
         out += ",\"properties\":{" + report_json_fields(f.fields) + "}";
-    return out + "}";
+    out += "}";
 }
 
 bool is_unreserved(unsigned char c) {
@@ -123,7 +132,13 @@ void SarifReport::begin() {
 void SarifReport::write(const Finding &f) {
     if (!begun_)
         begin();
-    out_.put(separator_ + result(f));
+    if (f.file != file_ || location_.empty()) {
+        file_ = f.file;
+        location_ = location(f.file);
+    }
+    result_ = separator_; // its room kept from finding to finding
+    result(f, location_, &result_);
+    out_.put(result_);
     separator_ = ",";
 }
 

@@ -25,9 +25,8 @@ const char *colour_of(Severity severity) {
 // Bytes from the files reach the terminal only as text: control characters
 // (C0, DEL and the C1 range) are written as escapes; keep_newlines leaves
 // line feeds to the caller.
-std::string escape_controls(const std::string &text, bool keep_newlines) {
-    std::string out;
-    out.reserve(text.size());
+void escape_controls(const std::string &text, bool keep_newlines, std::string *to) {
+    std::string &out = *to;
     size_t plain = 0; // where the bytes still to copy as they are start
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -57,6 +56,11 @@ std::string escape_controls(const std::string &text, bool keep_newlines) {
         i += step;
     }
     out.append(text, plain, std::string::npos);
+}
+
+std::string escape_controls(const std::string &text, bool keep_newlines) {
+    std::string out;
+    escape_controls(text, keep_newlines, &out);
     return out;
 }
 
@@ -86,15 +90,24 @@ void ReportOut::put(const std::string &part) const {
 }
 
 void TextReport::write(const Finding &f) {
-    std::string out = escape_controls(f.file, false) + ":" +
-                      std::to_string(f.line > 0 ? f.line : 1) + ":" +
-                      std::to_string(f.column > 0 ? f.column : 1) + ": ";
+    if (f.file != file_ || file_shown_.empty()) {
+        file_ = f.file;
+        file_shown_ = escape_controls(f.file, false);
+    }
+    std::string &out = line_; // its room kept from finding to finding
+    out = file_shown_;
+    out += ":" + std::to_string(f.line > 0 ? f.line : 1) + ":" +
+           std::to_string(f.column > 0 ? f.column : 1) + ": ";
     if (colour_)
         out += colour_of(f.severity);
     out += finding_severity_name(f.severity);
     if (colour_)
         out += "\033[0m";
-    out += ": " + escape_controls(f.message, false) + " [" + rule_info(f.rule).id + "]\n";
+    out += ": ";
+    escape_controls(f.message, false, &out);
+    out += " [";
+    out += rule_info(f.rule).id;
+    out += "]\n";
     if (!f.shown.empty())
         out += kPlayerSees + indent_lines(escape_controls(f.shown, true)) + "\"\n";
     out_.put(out);

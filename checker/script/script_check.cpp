@@ -96,12 +96,16 @@ class ScriptCheck {
     }
 
   private:
-    void add(Rule rule, int line, const std::string &message,
-             const std::string &shown = std::string()) {
+    void add(Rule rule, int line, std::string message, std::string shown = std::string()) {
         if (!quiet_)
-            order_.add(
-                source_,
-                Finding{rule, label_, line, 0, rule_info(rule).severity, message, shown, {}});
+            order_.add(source_, Finding{rule,
+                                        label_,
+                                        line,
+                                        0,
+                                        rule_info(rule).severity,
+                                        std::move(message),
+                                        std::move(shown),
+                                        {}});
     }
 
     // Findings that come before the script's are sent as they were made.

@@ -97,15 +97,11 @@ class ScriptCheck {
 
   private:
     void add(Rule rule, int line, std::string message, std::string shown = std::string()) {
-        if (!quiet_)
-            order_.add(source_, Finding{rule,
-                                        label_,
-                                        line,
-                                        0,
-                                        rule_info(rule).severity,
-                                        std::move(message),
-                                        std::move(shown),
-                                        {}});
+        if (quiet_)
+            return;
+        Finding f{rule, label_, line, 0, rule_info(rule).severity, std::move(message), {}, {}};
+        f.shown = std::move(shown);
+        order_.add(source_, std::move(f));
     }
 
     // Findings that come before the script's are sent as they were made.

@@ -4,6 +4,7 @@
 
 void ScriptLineOrder::add(int source, Finding finding) {
     sources_[source].waiting.push_back(std::move(finding));
+    ++waiting_;
     flush();
 }
 
@@ -19,7 +20,7 @@ void ScriptLineOrder::close(int source) {
 
 void ScriptLineOrder::flush() {
     const int count = static_cast<int>(sources_.size());
-    for (;;) {
+    while (waiting_) {
         // The first by line of the waiting findings; on a tie, the earlier source's.
         int first = -1;
         for (int s = 0; s < count; ++s)
@@ -27,8 +28,6 @@ void ScriptLineOrder::flush() {
                 (first < 0 ||
                  sources_[s].waiting.front().line < sources_[first].waiting.front().line))
                 first = s;
-        if (first < 0)
-            return;
         const int line = sources_[first].waiting.front().line;
         // An open source with nothing waiting may still make a finding that
         // comes before it: at its line, when it is an earlier source.
@@ -40,5 +39,6 @@ void ScriptLineOrder::flush() {
         }
         sink_->add(sources_[first].waiting.front());
         sources_[first].waiting.pop_front();
+        --waiting_;
     }
 }

@@ -31,4 +31,5 @@ class ScriptLineOrder {
 
     FindingSink *sink_;
     std::vector<Source> sources_;
+    size_t waiting_ = 0; // in all sources
 };

@@ -39,15 +39,25 @@ const char *finding_severity_name(Severity severity) {
     }
 }
 
+size_t FindingCounts::total() const {
+    return of[FINDING_INFO] + of[FINDING_NOTE] + of[FINDING_WARNING] + of[FINDING_ERROR];
+}
+
+FindingCounts finding_counts(const Findings &findings) {
+    FindingCounts counts;
+    for (const Finding &f : findings)
+        counts.add(f.severity);
+    return counts;
+}
+
+int finding_exit_code(const FindingCounts &counts) {
+    if (counts.of[FINDING_ERROR])
+        return 2;
+    return counts.of[FINDING_WARNING] ? 1 : 0;
+}
+
 int finding_exit_code(const Findings &findings) {
-    int code = 0;
-    for (const Finding &f : findings) {
-        if (f.severity == FINDING_ERROR)
-            return 2;
-        if (f.severity == FINDING_WARNING)
-            code = 1;
-    }
-    return code;
+    return finding_exit_code(finding_counts(findings));
 }
 
 void finding_drop_info(Findings *findings) {

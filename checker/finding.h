@@ -3,6 +3,7 @@
 #include "checker/rules.h"
 #include "checker/severity.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,35 @@ struct Finding {
 
 typedef std::vector<Finding> Findings;
 
+// Where a check puts its findings, one by one as it makes them: a report
+// that writes each as it comes, or a list.
+class FindingSink {
+  public:
+    virtual ~FindingSink() = default;
+    virtual void add(const Finding &finding) = 0;
+    // False when findings of the rule are dropped unseen, so that a check
+    // may leave out work done only for them.
+    virtual bool wants(Rule) const { return true; }
+};
+
+// Keeps every finding in a list.
+class FindingList : public FindingSink {
+  public:
+    explicit FindingList(Findings *findings) : findings_(findings) {}
+    void add(const Finding &finding) override { findings_->push_back(finding); }
+
+  private:
+    Findings *findings_;
+};
+
+// How many findings there are of each severity: all that the last line of a
+// report and the exit code need.
+struct FindingCounts {
+    size_t of[FINDING_ERROR + 1] = {}; // indexed by Severity
+    void add(Severity severity) { ++of[severity]; }
+    size_t total() const;
+};
+
 void finding_add(Findings *findings, Rule rule, const std::string &file, int line,
                  const std::string &message, const std::string &shown = std::string());
 
@@ -60,6 +90,8 @@ const char *finding_severity_name(Severity severity);
 
 // 0 when there is nothing above a note, 1 for warnings only, 2 with an error.
 int finding_exit_code(const Findings &findings);
+int finding_exit_code(const FindingCounts &counts);
+FindingCounts finding_counts(const Findings &findings);
 
 // Drops the info findings.
 void finding_drop_info(Findings *findings);

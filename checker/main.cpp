@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -19,6 +20,11 @@ int usage_error(const std::string &what) {
     return 3;
 }
 
+// Whether the command line asks to see findings of the rule.
+bool wanted(const CommandLine &c, Rule rule) {
+    return !c.ignored[rule] && (c.verbose || rule_info(rule).severity != FINDING_INFO);
+}
+
 // The findings that the command line asks to see.
 Findings shown(const CommandLine &c, Findings findings) {
     if (!c.verbose)
@@ -27,23 +33,53 @@ Findings shown(const CommandLine &c, Findings findings) {
     return findings;
 }
 
-// The report of these findings in the chosen format: out for standard
-// output, err for standard error. A SARIF log names failure, when not "", as
-// the reason its run could not finish.
-LiveOutput render(const CommandLine &c, const Findings &findings, const std::string &failure) {
-    const std::string summary = report_summary(findings) + "\n";
+// The same, as the findings come, handed on to a report.
+class Shown : public FindingSink {
+  public:
+    Shown(const CommandLine &c, FindingSink *report) : c_(c), report_(report) {}
+    void add(const Finding &f) override {
+        if (!c_.ignored[f.rule] && (c_.verbose || f.severity != FINDING_INFO))
+            report_->add(f);
+    }
+    bool wants(Rule rule) const override { return wanted(c_, rule); }
+
+  private:
+    const CommandLine &c_;
+    FindingSink *report_;
+};
+
+// A report in the chosen format to out. A SARIF log names failure, when not
+// "", as the reason its run could not finish.
+std::unique_ptr<ReportWriter> report_writer(const CommandLine &c, const ReportOut &out,
+                                            const std::string &failure) {
     switch (c.format) {
     case FORMAT_JSON:
-        return LiveOutput{report_json(findings), summary};
+        return std::make_unique<JsonReport>(out);
     case FORMAT_SARIF:
-        return LiveOutput{report_sarif(findings, host_working_folder(), failure), summary};
+        return std::make_unique<SarifReport>(out, host_working_folder(), failure);
     default:
-        return LiveOutput{
-            report_text(findings, command_line_colour(c, getenv("NO_COLOR"), getenv("TERM"),
-                                                      host_is_terminal(stdout))) +
-                summary,
-            std::string()};
+        return std::make_unique<TextReport>(
+            out,
+            command_line_colour(c, getenv("NO_COLOR"), getenv("TERM"), host_is_terminal(stdout)));
     }
+}
+
+// The last line: below a text report, on standard error beside the others.
+std::string *summary_place(const CommandLine &c, LiveOutput *output) {
+    return c.format == FORMAT_TEXT ? &output->out : &output->err;
+}
+
+// The report of these findings in the chosen format: out for standard
+// output, err for standard error.
+LiveOutput render(const CommandLine &c, const Findings &findings, const std::string &failure) {
+    LiveOutput output;
+    std::unique_ptr<ReportWriter> report =
+        report_writer(c, ReportOut{nullptr, &output.out}, failure);
+    for (const Finding &f : findings)
+        report->add(f);
+    report->finish();
+    *summary_place(c, &output) += report_summary(report->counts()) + "\n";
+    return output;
 }
 
 // A live check that cannot finish: the script's own findings as a report,
@@ -89,19 +125,31 @@ int run(const CommandLine &c) {
                                          c.finds, c.elements, c.texts, c.ascii, c.draft, c.force,
                                          c.format != FORMAT_TEXT});
 
-    Findings findings;
     if (c.live) {
+        Findings findings;
         std::string error;
         bool script_checked = false;
         if (!live_check(LiveOptions{c.pid, c.check.folder, c.check.script, unfinished, &c},
                         &findings, &error, &script_checked))
             return print(unfinished(findings, script_checked, error, &c), 3);
-    } else if (!titlecheck_run(c.check, &findings)) {
+        findings = shown(c, findings);
+        return print(render(c, findings, std::string()), finding_exit_code(findings));
+    }
+    // Written as they are found: a script may have more findings than fit
+    // in memory. Into a pipe or a file, in large writes.
+    if (!host_is_terminal(stdout))
+        setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    std::unique_ptr<ReportWriter> report =
+        report_writer(c, ReportOut{stdout, nullptr}, std::string());
+    Shown sink(c, report.get());
+    if (!titlecheck_run(c.check, &sink)) {
         fprintf(stderr, "titlecheck: %s%s\n", kCannotRead, c.check.folder.c_str());
         return 3;
     }
-    findings = shown(c, findings);
-    return print(render(c, findings, std::string()), finding_exit_code(findings));
+    report->finish();
+    LiveOutput summary;
+    *summary_place(c, &summary) = report_summary(report->counts()) + "\n";
+    return print(summary, finding_exit_code(report->counts()));
 }
 
 } // namespace

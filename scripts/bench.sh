@@ -5,7 +5,9 @@
 #    against the same records in one block (wall time and peak memory), and
 #    over a 40 MB Shift-JIS script of 100,000 blocks against iconv decoding
 #    it: peak memory / file size and time / iconv's time as ratios, and
-#    titlecheck.exe's peak under Wine over the same script;
+#    titlecheck.exe's peak under Wine over the same script; and over a 41 MB
+#    script whose 1,000,000 records all overrun, in each output format (text,
+#    json, sarif), the same two ratios;
 #  - lexmend under Wine: a game holding 256 MiB starts lexmend and a plain
 #    reference scanner in turn; printed are each run's wall time and peak
 #    memory, the medians and the ratios lexmend/reference;

@@ -7,7 +7,10 @@ block so that nothing is reported and every block is followed through:
 - a Shift-JIS script of 100,000 blocks with ten records each (about 40 MB),
   against `iconv -f CP932 -t UTF-8` decoding the same file, in turns in the
   same run: the ratios peak memory / file size (bound: 3) and wall time /
-  iconv's wall time (bound: 15), medians over the runs.
+  iconv's wall time (bound: 15), medians over the runs;
+- a Shift-JIS script of 100,000 blocks of ten records (about 41 MB) whose
+  every replacement is longer than its text: 1,000,000 findings, in each
+  output format (text, json, sarif), the same ratios against iconv.
 
     titlecheck_bench.py PROGRAM INSTALL_FOLDER [RUNS] [--wine WINE_RUN EXE]
 
@@ -50,6 +53,18 @@ def write_sjis_script(path, blocks=100000, records=10):
             f.write(("\r\n".join(block) + "\r\n").encode("cp932"))
 
 
+def write_overrun_script(path, blocks=100000, records=10):
+    """About 41 MB of Shift-JIS whose every record overruns its text."""
+    with open(path, "wb") as f:
+        f.write("!GAME = Veltane\r\n".encode("cp932"))
+        for b in range(blocks):
+            block = ["!SJIS = 設定画面の要素テキスト%05d" % b]
+            for r in range(records):
+                block.append("項目%05d_%02d = 項目%02dを開く設定画面" % (b, r, r))
+            block.append("!END")
+            f.write(("\r\n".join(block) + "\r\n").encode("cp932"))
+
+
 def write_in_child(kind, path, *counts):
     """Writes a script in a child process: a child's peak memory counts the
     parent's from before the child's exec, so this process stays small."""
@@ -66,12 +81,12 @@ def run_once(command, stdout=subprocess.DEVNULL):
     return os.waitstatus_to_exitcode(status), wall, usage.ru_maxrss
 
 
-def titlecheck_runs(program, script, folder, runs, name):
+def titlecheck_runs(program, script, folder, runs, name, options=(), expected=0):
     walls, peaks = [], []
     for _ in range(runs):
-        code, wall, peak = run_once([program, "--script", script, folder])
-        if code != 0:
-            sys.exit("titlecheck found something in the %s script (exit %d)" % (name, code))
+        code, wall, peak = run_once([program] + list(options) + ["--script", script, folder])
+        if code != expected:
+            sys.exit("titlecheck exited %d over the %s script, not %d" % (code, name, expected))
         walls.append(wall)
         peaks.append(peak)
     return walls, peaks
@@ -86,6 +101,43 @@ def small_cases(program, folder, runs, work):
         print("%s, %d bytes: wall %s s, median %.2f s; peak %d KiB (%.1f x the file)"
               % (name, size, " ".join("%.2f" % w for w in walls), statistics.median(walls),
                  statistics.median(peaks), statistics.median(peaks) * 1024 / size))
+
+
+def iconv_once(script):
+    with open(os.devnull, "wb") as null:
+        code, wall, _ = run_once(["iconv", "-f", "CP932", "-t", "UTF-8", script], null)
+    if code != 0:
+        sys.exit("iconv could not decode the script (exit %d)" % code)
+    return wall
+
+
+def overrun_case(program, folder, runs, work):
+    """Every record a finding: the findings are written as they are made, so
+    that neither memory nor time grows with more than the file."""
+    script = os.path.join(work, "overrun.dat")
+    write_in_child("overrun", script)
+    size = os.path.getsize(script)
+    print("100,000 blocks of ten records, each replacement longer than its text, %d bytes "
+          "of Shift-JIS (1,000,000 findings):" % size)
+    within = True
+    for output in ("text", "json", "sarif"):
+        walls, peaks, iconv_walls = [], [], []
+        for _ in range(runs):
+            w, p = titlecheck_runs(program, script, folder, 1, "overrunning",
+                                   ("--format", output), 2)
+            walls += w
+            peaks += p
+            iconv_walls.append(iconv_once(script))
+        memory = statistics.median(peaks) * 1024 / size
+        speed = statistics.median(walls) / statistics.median(iconv_walls)
+        print("  --format %s: titlecheck wall %s s, median %.2f s; iconv median %.2f s; "
+              "peak %d KiB" % (output, " ".join("%.2f" % w for w in walls),
+                               statistics.median(walls), statistics.median(iconv_walls),
+                               statistics.median(peaks)))
+        print("    peak memory / file: %.2f (bound %.0f); time / iconv's time: %.1f (bound %.0f)"
+              % (memory, MEMORY_BOUND, speed, TIME_BOUND))
+        within = within and memory <= MEMORY_BOUND and speed <= TIME_BOUND
+    return within
 
 
 def large_case(program, folder, runs, work, wine):
@@ -131,6 +183,8 @@ def main():
     if args[0] == "--write":
         if args[1] == "ascii":
             write_ascii_script(args[2], int(args[3]), int(args[4]))
+        elif args[1] == "overrun":
+            write_overrun_script(args[2])
         else:
             write_sjis_script(args[2])
         return
@@ -143,7 +197,9 @@ def main():
     runs = int(args[2]) if len(args) > 2 else 5
     with tempfile.TemporaryDirectory() as work:
         small_cases(program, folder, runs, work)
-        if not large_case(program, folder, runs, work, wine):
+        within = large_case(program, folder, runs, work, wine)
+        within = overrun_case(program, folder, runs, work) and within
+        if not within:
             print("a ratio is beyond its bound")
             sys.exit(1)
 

@@ -213,19 +213,50 @@ HostRead host_read_file(const std::string &path, std::vector<uint8_t> *bytes) {
     return result;
 }
 
+namespace {
+
+// One Shift-JIS character (n bytes) appended to out as UTF-8; false when it
+// has no place in the code page. Each character is converted once and then
+// looked up: a conversion costs many times more than the look-up.
+bool append_character(const char *sjis, size_t n, std::string *out) {
+    struct Utf8 {
+        char bytes[3];
+        unsigned char size; // 0: not converted yet; 4: no place in the code page
+    };
+    static std::vector<Utf8> known(0x10000); // by the character's bytes
+    static const iconv_t cd = iconv_open("UTF-8", "CP932");
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(sjis);
+    Utf8 &u = known[n == 2 ? b[0] << 8 | b[1] : b[0]];
+    if (u.size == 0) {
+        u.size = 4;
+        char *src = const_cast<char *>(sjis), *dst = u.bytes;
+        size_t src_left = n, dst_left = sizeof u.bytes;
+        if (cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv(cd, nullptr, nullptr, nullptr, nullptr); // from the initial state
+            if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1) &&
+                src_left == 0)
+                u.size = static_cast<unsigned char>(sizeof u.bytes - dst_left);
+        }
+    }
+    if (u.size == 4)
+        return false;
+    out->append(u.bytes, u.size);
+    return true;
+}
+
+} // namespace
+
 std::string host_to_utf8(const std::string &sjis) {
     // One character at a time, so that one without a place in the code page
     // becomes U+FFFD alone, as in the Windows build.
     std::string out;
+    out.reserve(sjis.size() * 3 / 2);
     for (size_t i = 0; i < sjis.size();) {
         const size_t n = sjis_character_length(sjis, i);
-        std::string piece;
         if (static_cast<unsigned char>(sjis[i]) < 0x80)
-            piece = sjis.substr(i, 1);
-        else if (!sjis_is_character(sjis, i, n) ||
-                 !convert("UTF-8", "CP932", sjis.substr(i, n), &piece))
-            piece = kReplacement;
-        out += piece;
+            out += sjis[i];
+        else if (!sjis_is_character(sjis, i, n) || !append_character(&sjis[i], n, &out))
+            out += kReplacement;
         i += n;
     }
     return out;

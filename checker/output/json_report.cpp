@@ -4,38 +4,50 @@
 
 #include <cstdio>
 
-std::string report_json_string(const std::string &text) {
-    std::string out = "\"";
+void report_json_append(const std::string &text, std::string *to) {
+    std::string &out = *to;
+    out += '"';
+    size_t plain = 0; // where the bytes still to copy as they are start
     for (size_t i = 0; i < text.size();) {
-        uint32_t code = 0;
-        const size_t n = utf8_sequence(text, i, &code);
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        char escaped[8];
-        if (n == 0) {
-            snprintf(escaped, sizeof escaped, "\\udc%02x", c);
-            out += escaped;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') { // ASCII that stays as it is
             ++i;
             continue;
         }
-        if (c == '"') {
-            out += "\\\"";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20) {
+        uint32_t code = 0;
+        const size_t n = utf8_sequence(text, i, &code);
+        char escaped[8] = "";
+        if (n == 0)
+            snprintf(escaped, sizeof escaped, "\\udc%02x", c);
+        else if (c == '"')
+            snprintf(escaped, sizeof escaped, "\\\"");
+        else if (c == '\\')
+            snprintf(escaped, sizeof escaped, "\\\\");
+        else if (c == '\n')
+            snprintf(escaped, sizeof escaped, "\\n");
+        else if (c == '\r')
+            snprintf(escaped, sizeof escaped, "\\r");
+        else if (c == '\t')
+            snprintf(escaped, sizeof escaped, "\\t");
+        else if (c < 0x20)
             snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        const size_t step = n ? n : 1;
+        if (escaped[0]) {
+            out.append(text, plain, i - plain);
             out += escaped;
-        } else {
-            out.append(text, i, n);
+            plain = i + step;
         }
-        i += n;
+        i += step;
     }
-    return out + "\"";
+    out.append(text, plain, std::string::npos);
+    out += '"';
+}
+
+std::string report_json_string(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    report_json_append(text, &out);
+    return out;
 }
 
 std::string report_json_fields(const std::vector<FindingField> &fields) {
@@ -62,20 +74,36 @@ std::string report_json_fields(const std::vector<FindingField> &fields) {
     return out;
 }
 
+void JsonReport::write(const Finding &f) {
+    std::string &out = line_; // its room kept from finding to finding
+    out = "{\"file\":";
+    report_json_append(f.file, &out);
+    out += ",\"line\":" + std::to_string(f.line > 0 ? f.line : 1);
+    out += ",\"column\":" + std::to_string(f.column > 0 ? f.column : 1);
+    out += ",\"severity\":\"";
+    out += finding_severity_name(f.severity);
+    out += "\",\"rule\":\"";
+    out += rule_info(f.rule).id;
+    out += "\",\"message\":";
+    report_json_append(f.message, &out);
+    out += ",\"shown\":";
+    if (f.shown.empty())
+        out += "null";
+    else
+        report_json_append(f.shown, &out);
+    if (!f.fields.empty())
+        out += "," + report_json_fields(f.fields);
+    out += ",\"version\":\"";
+    out += kTitlecheckVersion;
+    out += "\"}\n";
+    out_.put(out);
+}
+
 std::string report_json(const Findings &findings) {
     std::string out;
-    for (const Finding &f : findings) {
-        out += "{\"file\":" + report_json_string(f.file);
-        out += ",\"line\":" + std::to_string(f.line > 0 ? f.line : 1);
-        out += ",\"column\":" + std::to_string(f.column > 0 ? f.column : 1);
-        out += ",\"severity\":\"" + std::string(finding_severity_name(f.severity)) + "\"";
-        out += ",\"rule\":\"" + std::string(rule_info(f.rule).id) + "\"";
-        out += ",\"message\":" + report_json_string(f.message);
-        out +=
-            ",\"shown\":" + (f.shown.empty() ? std::string("null") : report_json_string(f.shown));
-        if (!f.fields.empty())
-            out += "," + report_json_fields(f.fields);
-        out += ",\"version\":\"" + std::string(kTitlecheckVersion) + "\"}\n";
-    }
+    JsonReport report(ReportOut{nullptr, &out});
+    for (const Finding &f : findings)
+        report.add(f);
+    report.finish();
     return out;
 }

@@ -37,27 +37,36 @@ bool is_absolute_uri(const std::string &uri) {
     return uri.compare(0, 5, "file:") == 0;
 }
 
-std::string result(const Finding &f) {
-    std::string text = f.message;
-    if (!f.shown.empty())
-        text += kPlayerSees + f.shown + "\"";
-    std::string out = "{\"ruleId\":\"" + std::string(rule_info(f.rule).id) +
-                      "\",\"ruleIndex\":" + std::to_string(f.rule) + ",\"level\":\"" +
-                      sarif_level(f.severity) +
-                      "\",\"message\":{\"text\":" + report_json_string(text) + "}";
-    const std::string uri = report_uri(f.file);
-    out += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" +
-           report_json_string(uri);
+// The artifactLocation of a file, the same for each of its findings.
+std::string location(const std::string &file) {
+    const std::string uri = report_uri(file);
+    std::string out = "{\"uri\":" + report_json_string(uri);
     if (!is_absolute_uri(uri))
         out += ",\"uriBaseId\":\"" + std::string(kBaseId) + "\"";
+    return out + "}";
+}
+
+// A result appended to out; location: location(f.file).
+void result(const Finding &f, const std::string &location, std::string *to) {
+    std::string &out = *to;
+    out += "{\"ruleId\":\"";
+    out += rule_info(f.rule).id;
+    out += "\",\"ruleIndex\":" + std::to_string(f.rule) + ",\"level\":\"";
+    out += sarif_level(f.severity);
+    out += "\",\"message\":{\"text\":";
+    if (f.shown.empty())
+        report_json_append(f.message, &out);
+    else
+        report_json_append(f.message + kPlayerSees + f.shown + "\"", &out);
+    out += "},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":" + location;
     // A finding about a whole file stands at its first line, as in the text.
-    out += "},\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
+    out += ",\"region\":{\"startLine\":" + std::to_string(f.line > 0 ? f.line : 1);
     if (f.column > 0)
         out += ",\"startColumn\":" + std::to_string(f.column);
     out += "}}}]";
     if (!f.fields.empty())
         out += ",\"properties\":{" + report_json_fields(f.fields) + "}";
-    return out + "}";
+    out += "}";
 }
 
 bool is_unreserved(unsigned char c) {
@@ -102,22 +111,49 @@ std::string report_uri(const std::string &path) {
     return out;
 }
 
-std::string report_sarif(const Findings &findings, const std::string &working_folder,
-                         const std::string &failure) {
+void SarifReport::begin() {
     std::string out = "{\"$schema\":\"" + std::string(kSchema) +
                       "\",\"version\":\"2.1.0\",\"runs\":[{\"tool\":{\"driver\":{\"name\":\"" +
                       kToolName + "\",\"version\":\"" + kTitlecheckVersion +
                       "\",\"informationUri\":" + report_json_string(kTitlecheckInformationUri) +
                       ",\"rules\":[" + rules_table() + "]}}";
-    std::string base = report_uri(working_folder);
+    std::string base = report_uri(working_folder_);
     if (base.empty() || base.back() != '/')
         base += '/';
     if (is_absolute_uri(base))
         out += ",\"originalUriBaseIds\":{\"" + std::string(kBaseId) +
                "\":{\"uri\":" + report_json_string(base) + "}}";
-    out += ",\"invocations\":[" + invocation(failure) + "]";
+    out += ",\"invocations\":[" + invocation(failure_) + "]";
     out += ",\"columnKind\":\"" + std::string(kColumnKind) + "\",\"results\":[";
-    for (size_t i = 0; i < findings.size(); ++i)
-        out += (i ? "," : "") + result(findings[i]);
-    return out + "]}]}\n";
+    out_.put(out);
+    begun_ = true;
+}
+
+void SarifReport::write(const Finding &f) {
+    if (!begun_)
+        begin();
+    if (f.file != file_ || location_.empty()) {
+        file_ = f.file;
+        location_ = location(f.file);
+    }
+    result_ = separator_; // its room kept from finding to finding
+    result(f, location_, &result_);
+    out_.put(result_);
+    separator_ = ",";
+}
+
+void SarifReport::finish() {
+    if (!begun_)
+        begin();
+    out_.put("]}]}\n");
+}
+
+std::string report_sarif(const Findings &findings, const std::string &working_folder,
+                         const std::string &failure) {
+    std::string out;
+    SarifReport report(ReportOut{nullptr, &out}, working_folder, failure);
+    for (const Finding &f : findings)
+        report.add(f);
+    report.finish();
+    return out;
 }

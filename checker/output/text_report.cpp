@@ -25,12 +25,17 @@ const char *colour_of(Severity severity) {
 // Bytes from the files reach the terminal only as text: control characters
 // (C0, DEL and the C1 range) are written as escapes; keep_newlines leaves
 // line feeds to the caller.
-std::string escape_controls(const std::string &text, bool keep_newlines) {
-    std::string out;
+void escape_controls(const std::string &text, bool keep_newlines, std::string *to) {
+    std::string &out = *to;
+    size_t plain = 0; // where the bytes still to copy as they are start
     for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) { // printable ASCII, most of any text
+            ++i;
+            continue;
+        }
         uint32_t code = 0;
         const size_t n = utf8_sequence(text, i, &code);
-        const unsigned char c = static_cast<unsigned char>(text[i]);
         char escaped[16] = "";
         if (n == 1 && c == '\n' && keep_newlines)
             escaped[0] = '\0';
@@ -43,12 +48,19 @@ std::string escape_controls(const std::string &text, bool keep_newlines) {
         else if (n == 2 && code >= 0x80 && code <= 0x9F)
             snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(code));
         const size_t step = n ? n : 1;
-        if (escaped[0])
+        if (escaped[0]) {
+            out.append(text, plain, i - plain);
             out += escaped;
-        else
-            out.append(text, i, step);
+            plain = i + step;
+        }
         i += step;
     }
+    out.append(text, plain, std::string::npos);
+}
+
+std::string escape_controls(const std::string &text, bool keep_newlines) {
+    std::string out;
+    escape_controls(text, keep_newlines, &out);
     return out;
 }
 
@@ -70,38 +82,63 @@ std::string counted(size_t n, const char *what) {
 
 } // namespace
 
+void ReportOut::put(const std::string &part) const {
+    if (file)
+        fwrite(part.data(), 1, part.size(), file);
+    else
+        text->append(part);
+}
+
+void TextReport::write(const Finding &f) {
+    if (f.file != file_ || file_shown_.empty()) {
+        file_ = f.file;
+        file_shown_ = escape_controls(f.file, false);
+    }
+    std::string &out = line_; // its room kept from finding to finding
+    out = file_shown_;
+    out += ":" + std::to_string(f.line > 0 ? f.line : 1) + ":" +
+           std::to_string(f.column > 0 ? f.column : 1) + ": ";
+    if (colour_)
+        out += colour_of(f.severity);
+    out += finding_severity_name(f.severity);
+    if (colour_)
+        out += "\033[0m";
+    out += ": ";
+    escape_controls(f.message, false, &out);
+    out += " [";
+    out += rule_info(f.rule).id;
+    out += "]\n";
+    if (!f.shown.empty())
+        out += kPlayerSees + indent_lines(escape_controls(f.shown, true)) + "\"\n";
+    out_.put(out);
+}
+
 std::string report_text(const Findings &findings, bool colour) {
     std::string out;
-    for (const Finding &f : findings) {
-        out += escape_controls(f.file, false) + ":" + std::to_string(f.line > 0 ? f.line : 1) +
-               ":" + std::to_string(f.column > 0 ? f.column : 1) + ": ";
-        if (colour)
-            out += colour_of(f.severity);
-        out += finding_severity_name(f.severity);
-        if (colour)
-            out += "\033[0m";
-        out += ": " + escape_controls(f.message, false) + " [" + rule_info(f.rule).id + "]\n";
-        if (!f.shown.empty())
-            out += kPlayerSees + indent_lines(escape_controls(f.shown, true)) + "\"\n";
+    TextReport report(ReportOut{nullptr, &out}, colour);
+    for (const Finding &f : findings)
+        report.add(f);
+    report.finish();
+    return out;
+}
+
+std::string report_summary(const FindingCounts &counts) {
+    const size_t total = counts.total();
+    if (!total)
+        return kNoFindings;
+    std::string out = counted(total, "finding") + ":";
+    const char *names[] = {"info", "note", "warning", "error"};
+    const char *separator = " ";
+    for (int s = FINDING_ERROR; s >= FINDING_INFO; --s) {
+        if (!counts.of[s])
+            continue;
+        out += separator + (s == FINDING_INFO ? std::to_string(counts.of[s]) + " info"
+                                              : counted(counts.of[s], names[s]));
+        separator = ", ";
     }
     return out;
 }
 
 std::string report_summary(const Findings &findings) {
-    size_t counts[FINDING_ERROR + 1] = {};
-    for (const Finding &f : findings)
-        ++counts[f.severity];
-    if (findings.empty())
-        return kNoFindings;
-    std::string out = counted(findings.size(), "finding") + ":";
-    const char *names[] = {"info", "note", "warning", "error"};
-    const char *separator = " ";
-    for (int s = FINDING_ERROR; s >= FINDING_INFO; --s) {
-        if (!counts[s])
-            continue;
-        out += separator + (s == FINDING_INFO ? std::to_string(counts[s]) + " info"
-                                              : counted(counts[s], names[s]));
-        separator = ", ";
-    }
-    return out;
+    return report_summary(finding_counts(findings));
 }

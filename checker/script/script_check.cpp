@@ -5,6 +5,7 @@
 #include "checker/host/host.h"
 #include "checker/script/script_bytes.h"
 #include "checker/script/script_lone_cr.h"
+#include "checker/script/script_order.h"
 #include "checker/script/script_recorder.h"
 #include "checker/text/column.h"
 #include "patcher/compose.h"
@@ -31,31 +32,36 @@ struct Record {
     bool has_value;
 };
 
+// Where the findings come from, in the order in which those of one line
+// are listed.
+enum Source { FROM_BYTES, FROM_APPLIED, FROM_HAND, FROM_OPEN_BLOCK, FROM_RECORD, SOURCE_COUNT };
+
 class ScriptCheck {
   public:
-    ScriptCheck(const std::string &path, const std::string &label, Findings *findings)
-        : path_(path), label_(label), findings_(findings) {}
+    ScriptCheck(const std::string &path, const std::string &label, FindingSink *sink)
+        : path_(path), label_(label), sink_(sink), order_(sink, SOURCE_COUNT) {}
 
     void run() {
         // Read first: a name that is no regular file is never opened as a stream.
-        const HostRead read = checks_read_file(path_, label_, kCannotOpen, findings_, &bytes_);
+        const HostRead read = checks_read_file(path_, label_, kCannotOpen, &first_, &bytes_);
         if (read == READ_NOT_A_FILE || read == READ_TOO_LARGE)
-            return;
+            return send_first();
         file_ = read == READ_OK ? host_open_stream(path_, bytes_) : nullptr;
         if (!file_) {
-            add(RULE_SCRIPT_UNREADABLE, 0,
-                read == READ_MISSING ? "there is no script of this name: nothing of it is checked"
-                                     : "cannot read the script (is it readable for this user?): "
-                                       "nothing of it is checked");
-            return;
+            finding_add(&first_, RULE_SCRIPT_UNREADABLE, label_, 0,
+                        read == READ_MISSING
+                            ? "there is no script of this name: nothing of it is checked"
+                            : "cannot read the script (is it readable for this user?): "
+                              "nothing of it is checked");
+            return send_first();
         }
         line_feeds_ = script_line_feeds(bytes_);
-        const TextEncoding encoding = encoding_check_script(bytes_, label_, findings_);
+        const TextEncoding encoding = encoding_check_script(bytes_, label_, &first_);
         // Read a byte at a time, UTF-16 and UTF-32 give a finding on every line that
         // says nothing the encoding finding does not.
         if (encoding_unit_size(encoding) > 1) {
             fclose(file_);
-            return;
+            return send_first();
         }
         const bool shift_jis = encoding == ENCODING_SHIFT_JIS;
         std::vector<ScriptByteFinding> byte_findings = script_byte_findings(bytes_, line_feeds_);
@@ -63,28 +69,57 @@ class ScriptCheck {
             byte_findings.push_back(std::move(f));
         for (const ScriptByteFinding &f : byte_findings)
             if (shift_jis || f.rule != RULE_SCRIPT_NOT_SJIS)
-                finding_add_at(findings_, f.rule, label_, f.line, f.column, f.message,
+                finding_add_at(&first_, f.rule, label_, f.line, f.column, f.message,
                                host_to_utf8(f.shown));
+        std::vector<ScriptByteFinding>().swap(byte_findings);
+        std::stable_sort(first_.begin(), first_.end(),
+                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
+        for (const Finding &f : first_)
+            order_.add(FROM_BYTES, f);
+        Findings().swap(first_);
+        order_.close(FROM_BYTES);
+
         records_file_ = host_open_stream(path_, bytes_);
-        applied_run();
-        read_records_to(-1); // the records after the place where the reading stopped
-        applied_end();
+        // What a finding of a line needs to know of the lines after it is
+        // learnt first, by runs that report nothing.
         hand_run();
-        // The record checks' findings come after the runs', as they always have.
-        findings_->insert(findings_->end(), open_block_findings_.begin(),
-                          open_block_findings_.end());
-        findings_->insert(findings_->end(), record_findings_.begin(), record_findings_.end());
+        if (sink_->wants(RULE_SCRIPT_SUMMARY))
+            applied_facts();
+        applied_run();
+        applied_end();
+        read_records_to(-1); // the records after the place where the reading stopped
+        order_.close(FROM_OPEN_BLOCK);
+        order_.close(FROM_RECORD);
         if (records_file_)
             fclose(records_file_);
         fclose(file_);
-        std::stable_sort(findings_->begin() + first_, findings_->end(),
-                         [](const Finding &a, const Finding &b) { return a.line < b.line; });
     }
 
   private:
-    void add(Rule rule, int line, const std::string &message,
-             const std::string &shown = std::string()) {
-        finding_add(out_, rule, label_, line, message, shown);
+    void add(Rule rule, int line, std::string message, std::string shown = std::string()) {
+        if (quiet_)
+            return;
+        Finding f{rule, label_, line, 0, rule_info(rule).severity, std::move(message), {}, {}};
+        f.shown = std::move(shown);
+        order_.add(source_, std::move(f));
+    }
+
+    // Findings that come before the script's are sent as they were made.
+    void send_first() {
+        for (const Finding &f : first_)
+            sink_->add(f);
+    }
+
+    // Back to the start of the second stream, its records unread.
+    void restart_records() {
+        if (records_file_)
+            rewind(records_file_);
+        records_end_ = 0;
+        records_done_ = last_is_mode_ = last_is_sjis_ = false;
+        record_lines_cursor_ = LineCursor();
+        record_lines_.clear();
+        culprits_.clear();
+        open_block_ = 0;
     }
 
     int line_at(long offset) const { return script_line_at(line_feeds_, offset); }
@@ -153,11 +188,16 @@ class ScriptCheck {
             }
             if (!first_game_ && r.key == "!GAME")
                 first_game_.reset(new Record(r));
-            out_ = &open_block_findings_;
+            const Source source = source_;
+            if (!quiet_) {
+                order_.reach(FROM_OPEN_BLOCK, r.line);
+                order_.reach(FROM_RECORD, r.line);
+            }
+            source_ = FROM_OPEN_BLOCK;
             open_block_check(r);
-            out_ = &record_findings_;
+            source_ = FROM_RECORD;
             record_check(r);
-            out_ = findings_;
+            source_ = source;
         }
         return true;
     }
@@ -211,6 +251,11 @@ class ScriptCheck {
     void applied_event(const ScriptEvent &e) {
         Applied &a = applied_;
         const int line = line_at(&event_lines_cursor_, e.offset);
+        if (!quiet_) {
+            applied_line_ = line;
+            order_.reach(FROM_APPLIED, line);
+            feed_hand();
+        }
         switch (e.kind) {
         case EVENT_LOOKUP:
             a.has_last_write = false;
@@ -218,7 +263,8 @@ class ScriptCheck {
             break;
         case EVENT_WRITE:
             ++a.writes;
-            write_checks(e, line, a.has_last_write ? &a.last_write : nullptr);
+            if (!quiet_)
+                write_checks(e, line, a.has_last_write ? &a.last_write : nullptr);
             a.last_write = e;
             a.has_last_write = true;
             break;
@@ -253,21 +299,43 @@ class ScriptCheck {
         std::string().swap(g_recorder.element);
     }
 
-    // The applied run's summary, once every record has been read.
-    void applied_end() {
-        const int result = applied_result_;
-        const Applied &a = applied_;
+    // The summary counts what the whole applied run does, but is listed
+    // before the findings of any line: a first run, that reports nothing,
+    // counts it.
+    void applied_facts() {
+        quiet_ = true;
+        applied_run();
+        quiet_ = false;
+        const int blocks = applied_.blocks, writes = applied_.writes;
+        applied_ = Applied();
+        event_lines_cursor_ = LineCursor();
+        reported_.clear();
+        restart_records();
+        source_ = FROM_APPLIED;
         add(RULE_SCRIPT_SUMMARY, 0,
-            "read as lexmend reads it: " + std::to_string(a.blocks) + " block(s) and " +
-                std::to_string(a.writes) +
+            "read as lexmend reads it: " + std::to_string(blocks) + " block(s) and " +
+                std::to_string(writes) +
                 " replacement(s), each applied when its element is in the game's memory");
-        if (result == 0)
-            return;
-        const auto next = std::upper_bound(record_lines_.begin(), record_lines_.end(), a.stop_line);
-        if (next != record_lines_.end())
-            add(RULE_SCRIPT_NEVER_APPLIED, *next,
-                "lexmend has stopped reading at line " + std::to_string(a.stop_line) +
-                    ": this line and every line after it are never applied");
+    }
+
+    // Where the reading stopped: the lines after it are never applied.
+    void applied_end() {
+        const Applied &a = applied_;
+        if (applied_result_ != 0) {
+            // The record after the stop, read on to it when the blocks' keys have not.
+            while (records_file_ && !records_done_ &&
+                   (record_lines_.empty() || record_lines_.back() <= a.stop_line))
+                read_record();
+            const auto next =
+                std::upper_bound(record_lines_.begin(), record_lines_.end(), a.stop_line);
+            if (next != record_lines_.end())
+                add(RULE_SCRIPT_NEVER_APPLIED, *next,
+                    "lexmend has stopped reading at line " + std::to_string(a.stop_line) +
+                        ": this line and every line after it are never applied");
+        }
+        applied_done_ = true;
+        order_.close(FROM_APPLIED);
+        feed_hand();
     }
 
     static std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
@@ -312,14 +380,20 @@ class ScriptCheck {
             hand_stop_line_ = line;
         if (e.kind != EVENT_REPORT)
             return;
-        if (std::find(reported_.begin(), reported_.end(), line) != reported_.end())
-            return;
-        add(RULE_SCRIPT_HAND_BLOCK, line,
-            "started by hand, lexmend finds no game, so this block before the first !GAME "
-            "line shows an error before its notice; put the !GAME line first",
-            host_to_utf8(error_box(e.text)));
+        // Kept small, as a block may be reported on every few lines: the
+        // line, and which of the few texts that lexmend shows.
+        const std::string shown = host_to_utf8(error_box(e.text));
+        size_t text = 0;
+        while (text < hand_shown_.size() && hand_shown_[text] != shown)
+            ++text;
+        if (text == hand_shown_.size())
+            hand_shown_.push_back(shown);
+        hand_blocks_.push_back(HandBlock{line, text});
     }
 
+    // The hand-started run comes first: its findings are known before any
+    // line is listed, and wait in their short form until the applied run has
+    // passed their lines (feed_hand).
     void hand_run() {
         g_recorder.sink = hand_event;
         g_recorder.sink_context = this;
@@ -332,27 +406,75 @@ class ScriptCheck {
         static const char *const kUnnamed = "the game";
         if (strcmp(game_display_name, kUnnamed) != 0)
             return;
+        // The first !GAME line, from the records alone.
+        quiet_ = true;
+        while (records_file_ && !first_game_ && read_record()) {
+        }
+        quiet_ = false;
+        restart_records();
         char notice[SCRIPT_LINE_SIZE + NOTICE_EXTRA];
         if (!patcher_compose(notice, sizeof notice, NOTICE_FORMAT, kUnnamed))
             notice[0] = '\0';
         const Record *game = first_game_.get();
-        if (!game)
-            add(RULE_SCRIPT_NO_GAME, 0,
-                "no !GAME line: started by hand, lexmend's notice names the game \"the game\"",
-                host_to_utf8(notice));
-        else if (game->value != kUnnamed && stop_line && stop_line < game->line)
-            add(RULE_SCRIPT_GAME_UNREACHED, game->line,
-                "started by hand, lexmend never reaches this !GAME line: it stops reading at "
-                "line " +
-                    std::to_string(stop_line) +
-                    ", before it, so the notice names the game \"the game\"",
-                host_to_utf8(notice));
-        else if (game->value != kUnnamed)
-            add(RULE_SCRIPT_GAME_UNREACHED, game->line,
+        Rule rule = RULE_SCRIPT_GAME_UNREACHED;
+        std::string message;
+        if (!game) {
+            rule = RULE_SCRIPT_NO_GAME;
+            message =
+                "no !GAME line: started by hand, lexmend's notice names the game \"the game\"";
+        } else if (game->value != kUnnamed && stop_line && stop_line < game->line) {
+            message = "started by hand, lexmend never reaches this !GAME line: it stops reading at "
+                      "line " +
+                      std::to_string(stop_line) +
+                      ", before it, so the notice names the game \"the game\"";
+        } else if (game->value != kUnnamed) {
+            message =
                 "started by hand, lexmend never reaches this !GAME line: it stands in a block "
-                "whose element is not found and that has no !END before it, so the notice names "
-                "the game \"the game\"",
-                host_to_utf8(notice));
+                "whose element is not found and that has no !END before it, so the notice "
+                "names the game \"the game\"";
+        } else {
+            return;
+        }
+        hand_game_.reset(new Finding{rule,
+                                     label_,
+                                     game ? game->line : 0,
+                                     0,
+                                     rule_info(rule).severity,
+                                     message,
+                                     host_to_utf8(notice),
+                                     {}});
+    }
+
+    // Hands the hand-started run's findings on as far as the applied run has
+    // come: a block that the applied run reports is not listed twice.
+    void feed_hand() {
+        const Source source = source_;
+        source_ = FROM_HAND;
+        while (hand_next_ < hand_blocks_.size() || hand_game_) {
+            // The game's finding was the run's last: it follows blocks of its line.
+            const bool game = hand_game_ && (hand_next_ == hand_blocks_.size() ||
+                                             hand_game_->line < hand_blocks_[hand_next_].line);
+            const int line = game ? hand_game_->line : hand_blocks_[hand_next_].line;
+            if (!applied_done_ && line >= applied_line_) {
+                order_.reach(FROM_HAND, line);
+                source_ = source;
+                return;
+            }
+            if (game) {
+                if (!quiet_)
+                    order_.add(FROM_HAND, *hand_game_);
+                hand_game_.reset();
+                continue;
+            }
+            const HandBlock &block = hand_blocks_[hand_next_++];
+            if (std::find(reported_.begin(), reported_.end(), line) == reported_.end())
+                add(RULE_SCRIPT_HAND_BLOCK, line,
+                    "started by hand, lexmend finds no game, so this block before the first !GAME "
+                    "line shows an error before its notice; put the !GAME line first",
+                    hand_shown_[block.shown]);
+        }
+        source_ = source;
+        order_.close(FROM_HAND);
     }
 
     // Blanks at the end of a text: ASCII white space, and the full-width
@@ -460,9 +582,12 @@ class ScriptCheck {
     }
 
     std::string path_, label_;
-    Findings *findings_;
-    FILE *file_ = nullptr; // every pass of the reader reads it from its start
-    size_t first_ = findings_ ? findings_->size() : 0;
+    FindingSink *sink_;
+    ScriptLineOrder order_;
+    Source source_ = FROM_APPLIED; // where add() puts a finding
+    bool quiet_ = false;           // a run that only learns: add() drops its findings
+    Findings first_;               // the reading's and the bytes' findings
+    FILE *file_ = nullptr;         // every pass of the reader reads it from its start
     std::vector<uint8_t> bytes_;
     std::vector<size_t> line_feeds_;
     FILE *records_file_ = nullptr; // the second stream, for the records and the blocks' keys
@@ -473,19 +598,32 @@ class ScriptCheck {
     bool last_is_sjis_ = false; // ... a !SJIS line
     LineCursor record_lines_cursor_, event_lines_cursor_;
     int applied_result_ = 0;
-    Findings *out_ = findings_; // where add() puts a finding
-    Findings open_block_findings_, record_findings_;
+    int applied_line_ = 0;                // the line of the applied run's last event
+    bool applied_done_ = false;           // ... and it has made its last finding
     std::vector<int> record_lines_;       // the line of each record, in order
     std::map<int, std::string> culprits_; // a mode line's missing " = ", by line
     std::unique_ptr<Record> first_game_;  // the first !GAME line
     int open_block_ = 0;                  // the line of a !SJIS without its !END yet
     Applied applied_;
     int hand_stop_line_ = 0; // where the hand-started reader stops before any !GAME line
-    std::vector<int> reported_;
+    struct HandBlock {
+        int line;
+        size_t shown; // in hand_shown_
+    };
+    std::vector<HandBlock> hand_blocks_; // reported by the hand-started run, in order
+    std::vector<std::string> hand_shown_;
+    size_t hand_next_ = 0;               // the first not handed on yet
+    std::unique_ptr<Finding> hand_game_; // the notice's game, until handed on
+    std::vector<int> reported_;          // the lines the applied run reports
 };
 
 } // namespace
 
+void script_check(const std::string &path, const std::string &label, FindingSink *sink) {
+    ScriptCheck(path, label, sink).run();
+}
+
 void script_check(const std::string &path, const std::string &label, Findings *findings) {
-    ScriptCheck(path, label, findings).run();
+    FindingList list(findings);
+    script_check(path, label, &list);
 }

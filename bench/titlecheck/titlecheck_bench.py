@@ -41,28 +41,27 @@ def write_ascii_script(path, blocks, records):
         f.write("\n".join(lines) + "\n")
 
 
-def write_sjis_script(path, blocks=100000, records=10):
-    """About 40 MB of Shift-JIS: element texts and records in Japanese."""
+def write_sjis_blocks(path, blocks, records, record):
+    """Shift-JIS blocks of Japanese element texts, `record` % (block, index,
+    index) giving each record line."""
     with open(path, "wb") as f:
         f.write("!GAME = Veltane\r\n".encode("cp932"))
         for b in range(blocks):
             block = ["!SJIS = 設定画面の要素テキスト%05d" % b]
             for r in range(records):
-                block.append("メニュー項%05d_%02d = 項目%02dを開く" % (b, r, r))
+                block.append(record % (b, r, r))
             block.append("!END")
             f.write(("\r\n".join(block) + "\r\n").encode("cp932"))
+
+
+def write_sjis_script(path, blocks=100000, records=10):
+    """About 40 MB of Shift-JIS: element texts and records in Japanese."""
+    write_sjis_blocks(path, blocks, records, "メニュー項%05d_%02d = 項目%02dを開く")
 
 
 def write_overrun_script(path, blocks=100000, records=10):
     """About 41 MB of Shift-JIS whose every record overruns its text."""
-    with open(path, "wb") as f:
-        f.write("!GAME = Veltane\r\n".encode("cp932"))
-        for b in range(blocks):
-            block = ["!SJIS = 設定画面の要素テキスト%05d" % b]
-            for r in range(records):
-                block.append("項目%05d_%02d = 項目%02dを開く設定画面" % (b, r, r))
-            block.append("!END")
-            f.write(("\r\n".join(block) + "\r\n").encode("cp932"))
+    write_sjis_blocks(path, blocks, records, "項目%05d_%02d = 項目%02dを開く設定画面")
 
 
 def write_in_child(kind, path, *counts):

@@ -7,10 +7,6 @@ export VS_GUEST_CACHE="${VS_GUEST_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.ca
 # The emulated machine (scripts/guest/probe-settings.sh measures choices).
 export VS_GUEST_ACCEL="${VS_GUEST_ACCEL:-tcg,thread=multi}"
 export VS_GUEST_CPU="${VS_GUEST_CPU:-max,-smap}"
-# The image's first boot installs the packages, one at a time: a single
-# translation thread costs it little, and under load its kernel faulted with
-# a thread per virtual CPU.
-export VS_GUEST_SETUP_ACCEL="${VS_GUEST_SETUP_ACCEL:-tcg,thread=single}"
 export VS_GUEST_CPUS="${VS_GUEST_CPUS:-2}"
 export VS_GUEST_MEMORY="${VS_GUEST_MEMORY:-3G}"
 # The root disk's interface: virtio or ide.

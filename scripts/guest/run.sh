@@ -71,7 +71,6 @@ else
   disk="file=$image/root.img,if=$VS_GUEST_DISK,format=raw,cache=unsafe"
   init=/usr/local/sbin/vs-guest-setup
   tries=1
-  VS_GUEST_ACCEL="$VS_GUEST_SETUP_ACCEL"
 fi
 
 qemu_pid=""

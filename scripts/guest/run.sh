@@ -101,8 +101,6 @@ boot_once() {
   : >"$results/heartbeat.log"
   # oops=panic: a kernel that faulted once is not trusted to go on; its
   # panic ends the run (panic=-1 reboots, -no-reboot stops qemu).
-  # -cpu max without SMAP: with it the guest kernel faults on Wine's first
-  # 32-bit context switch under this emulation.
   qemu-system-i386 \
     -accel "$VS_GUEST_ACCEL" -smp "$VS_GUEST_CPUS" -m "$VS_GUEST_MEMORY" -cpu "$VS_GUEST_CPU" \
     -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \

@@ -7,8 +7,10 @@ export VS_GUEST_CACHE="${VS_GUEST_CACHE:-${XDG_CACHE_HOME:-${HOME:-/var/tmp}/.ca
 # The emulated machine (scripts/guest/probe-settings.sh measures choices).
 export VS_GUEST_ACCEL="${VS_GUEST_ACCEL:-tcg,thread=multi}"
 # Every kernel fault of the guest seen here came with -cpu max (SMAP off);
-# none with a Core 2, which runs the probe as fast.
-export VS_GUEST_CPU="${VS_GUEST_CPU:-core2duo}"
+# none with a Core 2, which runs the probe as fast. Without its 64-bit
+# features, which this emulator of a 32-bit machine leaves out anyway (and
+# warns of at every boot).
+export VS_GUEST_CPU="${VS_GUEST_CPU:-core2duo,-lm,-syscall}"
 export VS_GUEST_CPUS="${VS_GUEST_CPUS:-2}"
 export VS_GUEST_MEMORY="${VS_GUEST_MEMORY:-3G}"
 # The root disk's interface: virtio or ide.

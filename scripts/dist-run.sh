@@ -4,7 +4,7 @@
 # findings, exit code 0) and lexmend.exe started by hand (its notice).
 # Checks first that Wine comes up in its prefix. The test program is built
 # beforehand (dist-check.sh, or the test command's build).
-set -euo pipefail
+set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 version="$(head -n 1 VERSION)"
@@ -12,10 +12,17 @@ bundle="$root/build/dist-check/veltane-start-$version"
 [ -d "$bundle" ] || { echo "dist-run: no unpacked bundle in $bundle (scripts/dist-check.sh)" >&2; exit 2; }
 [ -x build/win32/tests/e2e_bundle_tests.exe ] ||
   { echo "dist-run: build/win32/tests/e2e_bundle_tests.exe is not built" >&2; exit 2; }
-scripts/wine-up.sh
-wineserver -k
+scripts/wine-up.sh || exit 1
+# The test program runs its programs under a server of its own, as a maker's
+# machine would.
+wineserver -k || true
+timeout 20 wineserver -w || true
 # Through a pipe: on the guest's terminal Wine's console would draw the output
 # with escape codes.
 VS_BUNDLE_DIR="Z:$(printf %s "$bundle" | tr / '\\')" \
   scripts/wine-run.sh build/win32/tests/e2e_bundle_tests.exe --gtest_color=no 2>&1 | cat
-exit "${PIPESTATUS[0]}"
+code="${PIPESTATUS[0]}"
+# The server the test's programs ran under ends before the next test run
+# starts its persistent one.
+timeout 20 wineserver -w || wineserver -k || true
+exit "$code"

@@ -20,6 +20,9 @@ fail() {
 }
 
 "$here/wine-prefix.sh" || fail "the prefix could not be made"
+# A server an earlier program left (it lingers a few seconds after its last
+# program) would refuse the persistent one; one that stays is ended.
+timeout 20 wineserver -w || { wineserver -k; sleep 1; }
 wineserver -p || fail "wineserver -p failed"
 answer="$("$VS_WINE" cmd /c echo vs-wine-up </dev/null 2>/dev/null)"
 code=$?

@@ -49,7 +49,7 @@ rows = list(csv.DictReader(open(sys.argv[1]), delimiter="\t"))
 print("| setting | ACCEL / CPU / CPUS / DISK | runs | passed | guest faults | job failures | median s | max s |")
 print("|---|---|---|---|---|---|---|---|")
 for setting in sys.argv[2:]:
-    name, spec = setting.split("=", 1)
+    name, values = setting.split("=", 1)
     mine = [r for r in rows if r["setting"] == name]
     if not mine:
         continue
@@ -57,7 +57,7 @@ for setting in sys.argv[2:]:
     faults = [r for r in mine if r["fault"]]
     failed = [r for r in mine if not r["fault"] and r["exit"] != "0"]
     kinds = "; ".join(sorted({kind(r["fault"]) for r in faults}))
-    print(f"| {name} | `{spec}` | {len(mine)} | {len(mine) - len(faults) - len(failed)} | "
+    print(f"| {name} | `{values}` | {len(mine)} | {len(mine) - len(faults) - len(failed)} | "
           f"{len(faults)}{' (' + kinds + ')' if kinds else ''} | {len(failed)} | "
           f"{statistics.median(secs):.0f} | {max(secs)} |")
 PY

@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 . scripts/wine-env.sh
+. scripts/ccache-env.sh
 # Build messages stay in English; only Wine needs the Japanese locale.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 # Where this machine cannot run them, the i686 tests run in the emulated guest.

@@ -33,10 +33,11 @@ fi
 # fonts-wine: Wine's own faces; without Marlett the caption buttons show as
 # letters. The prefix set-up (wine-prefix.sh) links them in. The bundle (make
 # dist): cmark-gfm renders the guide, python3-pefile reads the programs'
-# version resources, unzip unpacks it for its check.
+# version resources, unzip unpacks it for its check. ccache keeps the test
+# builds' objects for the next run (scripts/ccache-env.sh).
 for p in g++-mingw-w64-i686 mingw-w64-i686-dev g++-mingw-w64-x86-64 mingw-w64-x86-64-dev wine wine32:i386 wine64 xvfb xauth \
          fonts-ipafont-gothic fonts-wine cmake googletest clang libclang-rt-14-dev imagemagick \
-         libbenchmark-dev locales make g++ git python3 \
+         libbenchmark-dev locales make g++ git python3 ccache \
          qemu-system-x86 mmdebstrap cpio kmod e2fsprogs cmark-gfm python3-pefile unzip; do
   have_pkg "$p" || need+=("$p")
 done

@@ -50,6 +50,7 @@ if [ "$guest" = 1 ] && [ "$(. scripts/wine-env.sh && echo "$VS_TEST_ARCH")" = i6
   guest=0
 fi
 
+. scripts/ccache-env.sh
 status=0
 # The guest's image and the runner's test, made beside the builds, are the
 # longer way to the Wine layers: the builds give them the cores first.

@@ -276,7 +276,7 @@ int hand_over_suspended(const Instructions &ins) {
               DuplicateHandle(GetCurrentProcess(), p.thread, target, &thread, 0, FALSE,
                               DUPLICATE_SAME_ACCESS);
     if (!ok) {
-        TerminateProcess(p.process, 0);
+        robot_close(&p);
         return 4;
     }
     char report[128];
@@ -284,10 +284,9 @@ int hand_over_suspended(const Instructions &ins) {
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(process)),
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(thread)));
     CloseHandle(target);
-    // The handles are closed without ending the child: it waits, suspended,
-    // for the test to resume it once this process is gone.
-    CloseHandle(p.process);
-    CloseHandle(p.thread);
+    // Released without ending the child: it waits, suspended, for the test
+    // to resume it once this process is gone.
+    robot_release(&p);
     return robot_write_file(ins.result, report) ? 0 : 5;
 }
 

@@ -35,11 +35,16 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
                             const std::string &script, const std::vector<ChildSpec> &children,
                             const std::string &extra = "");
 
-// A game started to hold its regions for a while, ended when this goes.
+// A game started to hold its regions until the test ends it (end(), or
+// when this goes). It ends with the test program too, however that ends;
+// its own limit, far beyond any test, is a backstop only.
 class HeldGame {
   public:
     // False when the game did not get its regions in place.
-    bool start(const std::string &game, const std::vector<RegionSpec> &regions, DWORD hold_ms);
+    bool start(const std::string &game, const std::vector<RegionSpec> &regions);
+    // Ends the game and waits for it; false when it was no longer running
+    // (it ended on its own) or does not end.
+    bool end();
     ~HeldGame();
     RobotProcess process;
     std::vector<uintptr_t> bases;

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr DWORD kChildLimit = 60000;
+// A held game ends by itself after this (times the machine's factor) only
+// when nothing has ended it: longer than a live test program may run.
+constexpr DWORD kHeldBackstop = 600000;
 
 void replace_all(std::string *text, const std::string &what, const std::string &with) {
     for (size_t at = text->find(what); at != std::string::npos;
@@ -103,14 +106,17 @@ std::vector<std::string> json_texts(const std::string &json, const std::string &
     return texts;
 }
 
-bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
-                     DWORD hold_ms) {
+bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions) {
     own_ = robot_make_temp_dir("heldgame");
     const std::string result = own_ + "\\report.txt";
     robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
-                                                      std::to_string(hold_ms) + "\n" +
+                                                      std::to_string(kHeldBackstop) + "\n" +
                                                       region_instructions(regions));
     if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
+        return false;
+    }
+    if (!robot_end_with_caller(process)) {
+        robot_close(&process);
         return false;
     }
     std::string ready;
@@ -124,8 +130,19 @@ bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &reg
     return bases.size() == regions.size();
 }
 
-HeldGame::~HeldGame() {
+bool HeldGame::end() {
+    if (!process.process) {
+        return false;
+    }
+    const bool held = WaitForSingleObject(process.process, 0) == WAIT_TIMEOUT;
+    robot_end_tree(process);
+    const bool ended = WaitForSingleObject(process.process, 0) == WAIT_OBJECT_0;
     robot_close(&process);
+    return held && ended;
+}
+
+HeldGame::~HeldGame() {
+    end();
     if (!own_.empty()) {
         robot_remove_tree(own_);
     }

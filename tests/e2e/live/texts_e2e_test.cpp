@@ -12,8 +12,6 @@
 
 namespace {
 
-// The held game outlives every run of the suite (scaled for a slower machine).
-constexpr DWORD kHold = 240000;
 constexpr DWORD kRunLimit = 60000;
 
 const std::string kElement = "メインメニュー";
@@ -159,11 +157,13 @@ class LiveTexts : public ::testing::Test {
         ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
         copies_ = new GameCopies;
         game_ = new HeldGame;
-        ASSERT_TRUE(
-            game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), robot_limit(kHold)));
+        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout()));
         pid_ = L" --pid " + std::to_wstring(game_->process.pid);
     }
     static void TearDownTestSuite() {
+        if (game_ && game_->process.process) {
+            EXPECT_TRUE(game_->end()) << "the game did not last until the suite ended it";
+        }
         delete game_;
         game_ = nullptr;
         delete copies_;

@@ -82,14 +82,6 @@ std::map<int, std::string> replacements(const std::string &script) {
     return out;
 }
 
-std::vector<std::string> laid_out(const std::vector<RegionSpec> &layout) {
-    std::vector<std::string> bytes;
-    for (const RegionSpec &r : layout) {
-        bytes.push_back(region_bytes(r));
-    }
-    return bytes;
-}
-
 // The writes the check forecasts: line and address, in the order of lines.
 std::vector<std::pair<int, uintptr_t>> forecast(const std::vector<JsonFinding> &findings) {
     std::vector<std::pair<int, uintptr_t>> writes;

@@ -331,9 +331,8 @@ TEST(LexmendOrphan, ParentGoneEndsWithOneAndNoBox) {
     DWORD code = 1;
     ASSERT_TRUE(robot_wait_exit(g, 10000, &code));
     EXPECT_EQ(code, 0u);
-    // Handles closed without robot_close, which would end the game's children.
-    CloseHandle(g.process);
-    CloseHandle(g.thread);
+    // Released without robot_close, which would end the game's children.
+    robot_release(&g);
     std::string report;
     ASSERT_TRUE(robot_read_file(own + "\\report.txt", &report));
     unsigned long pid = 0;

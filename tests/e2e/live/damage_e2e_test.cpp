@@ -123,10 +123,7 @@ TEST_F(LiveDamage, EveryDamageAndTheTextsAfterLexmend) {
     ASSERT_TRUE(check.exited) << check.log;
     EXPECT_EQ(check.exit_code, 2u) << check.log;
 
-    std::vector<std::string> before;
-    for (const RegionSpec &r : layout) {
-        before.push_back(region_bytes(r));
-    }
+    std::vector<std::string> before = laid_out(layout);
     const uintptr_t r0 = game.bases[0];
     before[3].replace(kPointerOffset, sizeof r0, reinterpret_cast<const char *>(&r0), sizeof r0);
     EXPECT_TRUE(check.regions == before) << "the check changed the game's memory";

@@ -82,14 +82,6 @@ std::map<int, std::string> replacements(const std::string &script) {
     return out;
 }
 
-std::vector<std::string> laid_out(const std::vector<RegionSpec> &layout) {
-    std::vector<std::string> bytes;
-    for (const RegionSpec &r : layout) {
-        bytes.push_back(region_bytes(r));
-    }
-    return bytes;
-}
-
 // The writes the check forecasts: line and address, in the order of lines.
 std::vector<std::pair<int, uintptr_t>> forecast(const std::vector<JsonFinding> &findings) {
     std::vector<std::pair<int, uintptr_t>> writes;
@@ -255,8 +247,8 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     ASSERT_TRUE(robot_write_file(copies_->root() + "\\order\\lexmend.dat",
                                  "!GAME = x\n!SJIS = タイトル画面\nはじめから = New Game\n"));
     HeldGame second, first;
-    ASSERT_TRUE(second.start(copies_->make("order\\Tessaly.exe"), other, 60000));
-    ASSERT_TRUE(first.start(veltane, layout, 60000));
+    ASSERT_TRUE(second.start(copies_->make("order\\Tessaly.exe"), other));
+    ASSERT_TRUE(first.start(veltane, layout));
     const std::string taken = "Veltane.exe (process " + std::to_string(first.process.pid) + ")";
     const std::string waiting = "Tessaly.exe (process " + std::to_string(second.process.pid) + ")";
     const std::string warning = "2 games are running: " + taken + ", " + waiting +
@@ -318,6 +310,8 @@ TEST_F(LiveCheck, WithoutPidTheTableOrderDecides) {
     EXPECT_TRUE(has_finding(json_findings(named.log), 1, "live-game", "held against Tessaly.exe"))
         << named.log;
     EXPECT_EQ(named.log.find("live-games"), std::string::npos) << named.log;
+    EXPECT_TRUE(first.end()) << "the game did not last until the test ended it";
+    EXPECT_TRUE(second.end()) << "the game did not last until the test ended it";
 }
 
 // The last line of a program's output, without its line end.
@@ -420,7 +414,7 @@ TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
     const std::string work = robot_make_temp_dir("livelong");
     robot_write_file(work + "\\lexmend.dat", script);
     HeldGame game;
-    ASSERT_TRUE(game.start(copies_->make("live\\Veltane.exe"), live_regions(), 120000));
+    ASSERT_TRUE(game.start(copies_->make("live\\Veltane.exe"), live_regions()));
     RobotProcess check;
     const std::string log = work + "\\log.txt";
     ASSERT_TRUE(start_titlecheck("--live --format sarif --pid " + std::to_string(game.process.pid) +

@@ -35,12 +35,20 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
                             const std::string &script, const std::vector<ChildSpec> &children,
                             const std::string &extra = "");
 
-// A game started to hold its regions for a while, ended when this goes.
+// A game started to hold its regions until the test ends it (end(), or
+// when this goes). It ends with the test program too, however that ends;
+// its own limit, far beyond any test, is a backstop only.
 class HeldGame {
   public:
     // False when the game did not get its regions in place.
-    bool start(const std::string &game, const std::vector<RegionSpec> &regions, DWORD hold_ms);
+    bool start(const std::string &game, const std::vector<RegionSpec> &regions);
+    // Ends the game and waits for it; false when it was no longer running
+    // (it ended on its own) or does not end.
+    bool end();
     ~HeldGame();
+    // The bytes of the game's regions now, laid out as `regions` (the ones it
+    // was started with); a region that cannot be read comes back short.
+    std::vector<std::string> memory(const std::vector<RegionSpec> &regions) const;
     RobotProcess process;
     std::vector<uintptr_t> bases;
 
@@ -52,6 +60,14 @@ std::string titlecheck_path();
 
 // Runs titlecheck.exe with args from this test program (no game as parent).
 ChildRun run_titlecheck(const std::string &args);
+
+// The same with a Unicode command line, as Explorer or a shell of any
+// language starts it.
+ChildRun run_titlecheck(const std::wstring &args);
+
+// ASCII text, and Shift-JIS text, as UTF-16 for a command line.
+std::wstring wide_ascii(const std::string &ascii);
+std::wstring wide_sjis(const std::string &sjis);
 
 // Starts titlecheck.exe with its output and errors going to log_path.
 bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out);
@@ -67,10 +83,16 @@ struct JsonFinding {
 
 std::vector<JsonFinding> json_findings(const std::string &out);
 
+// The JSON lines of a program's output (progress and messages left out).
+std::vector<std::string> json_lines(const std::string &out);
+
 // A field of a JSON line: a string (unescaped; "" when absent), a number
 // (false when absent) or an array of strings.
 std::string json_text(const std::string &json, const std::string &key);
 bool json_number(const std::string &json, const std::string &key, uint64_t *number);
+// A field that is no string (a number, true, false, null or an object of
+// plain values) as written; "" when absent or a string.
+std::string json_value(const std::string &json, const std::string &key);
 std::vector<std::string> json_texts(const std::string &json, const std::string &key);
 
 // The SARIF log in a program's output: the line that opens it ("" when
@@ -82,6 +104,9 @@ std::string sarif_log_of(const std::string &output);
 // the live tests have run. NAME is unique among the tests; false when the
 // log is empty or cannot be written.
 bool keep_sarif_log(const std::string &name, const std::string &log);
+
+// Each region's bytes as laid out before any run.
+std::vector<std::string> laid_out(const std::vector<RegionSpec> &regions);
 
 // "0x01660040": an address as titlecheck writes it.
 std::string address_text(uintptr_t address);

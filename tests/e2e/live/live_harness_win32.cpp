@@ -7,6 +7,9 @@
 namespace {
 
 constexpr DWORD kChildLimit = 60000;
+// A held game ends by itself after this (times the machine's factor) only
+// when nothing has ended it: longer than a live test program may run.
+constexpr DWORD kHeldBackstop = 600000;
 
 void replace_all(std::string *text, const std::string &what, const std::string &with) {
     for (size_t at = text->find(what); at != std::string::npos;
@@ -86,6 +89,17 @@ bool json_number(const std::string &json, const std::string &key, uint64_t *numb
     return true;
 }
 
+std::string json_value(const std::string &json, const std::string &key) {
+    const std::string tag = "\"" + key + "\":";
+    size_t at = json.find(tag);
+    if (at == std::string::npos || at + tag.size() >= json.size() || json[at + tag.size()] == '"') {
+        return std::string();
+    }
+    at += tag.size();
+    const size_t end = json[at] == '{' ? json.find('}', at) + 1 : json.find_first_of(",}", at);
+    return json.substr(at, end - at);
+}
+
 std::vector<std::string> json_texts(const std::string &json, const std::string &key) {
     std::vector<std::string> texts;
     const std::string tag = "\"" + key + "\":[";
@@ -103,14 +117,17 @@ std::vector<std::string> json_texts(const std::string &json, const std::string &
     return texts;
 }
 
-bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
-                     DWORD hold_ms) {
+bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions) {
     own_ = robot_make_temp_dir("heldgame");
     const std::string result = own_ + "\\report.txt";
     robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
-                                                      std::to_string(hold_ms) + "\n" +
+                                                      std::to_string(kHeldBackstop) + "\n" +
                                                       region_instructions(regions));
     if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
+        return false;
+    }
+    if (!robot_end_with_caller(process)) {
+        robot_close(&process);
         return false;
     }
     std::string ready;
@@ -124,8 +141,32 @@ bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &reg
     return bases.size() == regions.size();
 }
 
-HeldGame::~HeldGame() {
+bool HeldGame::end() {
+    if (!process.process) {
+        return false;
+    }
+    const bool held = WaitForSingleObject(process.process, 0) == WAIT_TIMEOUT;
+    robot_end_tree(process);
+    const bool ended = WaitForSingleObject(process.process, 0) == WAIT_OBJECT_0;
     robot_close(&process);
+    return held && ended;
+}
+
+std::vector<std::string> HeldGame::memory(const std::vector<RegionSpec> &regions) const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < regions.size() && i < bases.size(); ++i) {
+        std::string bytes(regions[i].pages * kPage, '\0');
+        SIZE_T got = 0;
+        ReadProcessMemory(process.process, reinterpret_cast<void *>(bases[i]), &bytes[0],
+                          bytes.size(), &got);
+        bytes.resize(got);
+        out.push_back(bytes);
+    }
+    return out;
+}
+
+HeldGame::~HeldGame() {
+    end();
     if (!own_.empty()) {
         robot_remove_tree(own_);
     }
@@ -189,12 +230,64 @@ ChildRun run_titlecheck(const std::string &args) {
     return run;
 }
 
+ChildRun run_titlecheck(const std::wstring &args) {
+    ChildRun run;
+    const std::string own = robot_make_temp_dir("livecheck");
+    const std::string log_path = own + "\\log.txt";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE log = CreateFileA(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring line = L"\"" + wide_ascii(titlecheck_path()) + L"\" " + args;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = log;
+    si.hStdError = log;
+    PROCESS_INFORMATION pi = {};
+    if (log != INVALID_HANDLE_VALUE &&
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(log);
+        log = INVALID_HANDLE_VALUE;
+        RobotProcess p;
+        p.process = pi.hProcess;
+        p.thread = pi.hThread;
+        p.pid = pi.dwProcessId;
+        run.exited = robot_wait_exit(p, kChildLimit, &run.exit_code);
+        robot_close(&p);
+        robot_read_file(log_path, &run.log);
+    }
+    if (log != INVALID_HANDLE_VALUE) {
+        CloseHandle(log);
+    }
+    robot_remove_tree(own);
+    return run;
+}
+
+std::wstring wide_ascii(const std::string &ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+std::wstring wide_sjis(const std::string &sjis) {
+    std::wstring out(sjis.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &out[0],
+                                      static_cast<int>(out.size()));
+    out.resize(n > 0 ? n : 0);
+    return out;
+}
+
+std::vector<std::string> json_lines(const std::string &out) {
+    std::vector<std::string> lines;
+    for (const std::string &line : split_lines(out)) {
+        if (!line.empty() && line[0] == '{') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
 std::vector<JsonFinding> json_findings(const std::string &out) {
     std::vector<JsonFinding> findings;
-    for (const std::string &line : split_lines(out)) {
-        if (line.empty() || line[0] != '{') {
-            continue; // progress and messages on standard error
-        }
+    for (const std::string &line : json_lines(out)) {
         JsonFinding f;
         const size_t at = line.find("\"line\":");
         if (at != std::string::npos) {
@@ -226,6 +319,14 @@ bool keep_sarif_log(const std::string &name, const std::string &log) {
         return false;
     }
     return robot_write_file(folder + "\\" + name + ".sarif", log);
+}
+
+std::vector<std::string> laid_out(const std::vector<RegionSpec> &regions) {
+    std::vector<std::string> bytes;
+    for (const RegionSpec &r : regions) {
+        bytes.push_back(region_bytes(r));
+    }
+    return bytes;
 }
 
 std::string address_text(uintptr_t address) {

@@ -4,6 +4,7 @@
 // one --live names; and the game's memory stays as it was after every run.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/live/live_fixture.h"
 #include "tests/e2e/live/live_harness.h"
 
 #include <cstdlib>
@@ -11,10 +12,6 @@
 #include <set>
 
 namespace {
-
-// The held game outlives every run of the suite (scaled for a slower machine).
-constexpr DWORD kHold = 240000;
-constexpr DWORD kRunLimit = 60000;
 
 const std::string kElement = "メインメニュー";
 const std::wstring kElementW = L"メインメニュー";
@@ -50,96 +47,6 @@ std::vector<RegionSpec> texts_layout() {
     };
 }
 
-std::string address_text(uintptr_t address) {
-    char text[24];
-    snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
-    return text;
-}
-
-// The raw value of "key": in a JSON line: a string unescaped (enough for the
-// texts here), or a number, true, false or null as written.
-std::string field(const std::string &line, const std::string &key) {
-    const std::string tag = "\"" + key + "\":";
-    size_t at = line.find(tag);
-    if (at == std::string::npos) {
-        return "<none>";
-    }
-    at += tag.size();
-    if (line[at] == '{') {
-        return line.substr(at, line.find('}', at) + 1 - at);
-    }
-    if (line[at] != '"') {
-        return line.substr(at, line.find_first_of(",}", at) - at);
-    }
-    std::string out;
-    for (++at; at < line.size() && line[at] != '"'; ++at) {
-        if (line[at] == '\\' && at + 1 < line.size()) {
-            ++at;
-        }
-        out += line[at];
-    }
-    return out;
-}
-
-std::vector<std::string> json_lines(const std::string &log) {
-    std::vector<std::string> out;
-    for (const std::string &line : split_lines(log)) {
-        if (!line.empty() && line[0] == '{') {
-            out.push_back(line);
-        }
-    }
-    return out;
-}
-
-// titlecheck.exe started with a Unicode command line, as Explorer or a
-// shell of any language starts it.
-ChildRun run_titlecheck_w(const std::wstring &args) {
-    ChildRun run;
-    const std::string own = robot_make_temp_dir("livetexts");
-    const std::string log_path = own + "\\log.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-    HANDLE log = CreateFileA(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             &sa, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const std::string exe = titlecheck_path();
-    std::wstring line = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + args;
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = log;
-    si.hStdError = log;
-    PROCESS_INFORMATION pi = {};
-    if (log != INVALID_HANDLE_VALUE &&
-        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(log);
-        log = INVALID_HANDLE_VALUE;
-        RobotProcess p;
-        p.process = pi.hProcess;
-        p.thread = pi.hThread;
-        p.pid = pi.dwProcessId;
-        run.exited = robot_wait_exit(p, kRunLimit, &run.exit_code);
-        robot_close(&p);
-        robot_read_file(log_path, &run.log);
-    }
-    if (log != INVALID_HANDLE_VALUE) {
-        CloseHandle(log);
-    }
-    robot_remove_tree(own);
-    return run;
-}
-
-std::wstring wide(const std::string &ascii) {
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
-// Shift-JIS bytes as UTF-16, for a command line.
-std::wstring wide_sjis(const std::string &sjis) {
-    std::wstring out(sjis.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(932, 0, sjis.data(), static_cast<int>(sjis.size()), &out[0],
-                                      static_cast<int>(out.size()));
-    out.resize(n > 0 ? n : 0);
-    return out;
-}
-
 std::string draft_line_of(const std::string &draft, const std::string &record, int *line) {
     const std::vector<std::string> lines = split_lines(draft);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -152,67 +59,40 @@ std::string draft_line_of(const std::string &draft, const std::string &record, i
     return std::string();
 }
 
-class LiveTexts : public ::testing::Test {
+class LiveTexts : public LiveGameTest {
   protected:
     static void SetUpTestSuite() {
-        ASSERT_TRUE(robot_file_exists(titlecheck_path())) << titlecheck_path();
-        ASSERT_TRUE(robot_file_exists(lexmend_path())) << lexmend_path();
-        copies_ = new GameCopies;
+        LiveGameTest::SetUpTestSuite();
         game_ = new HeldGame;
-        ASSERT_TRUE(
-            game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), robot_limit(kHold)));
+        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout()));
         pid_ = L" --pid " + std::to_wstring(game_->process.pid);
     }
     static void TearDownTestSuite() {
+        if (game_ && game_->process.process) {
+            EXPECT_TRUE(game_->end()) << "the game did not last until the suite ended it";
+        }
         delete game_;
         game_ = nullptr;
-        delete copies_;
-        copies_ = nullptr;
+        LiveGameTest::TearDownTestSuite();
     }
 
     // Each run of titlecheck against the held game, with its memory read
     // before and after it: the run must leave every byte as it was.
     ChildRun run(const std::wstring &args) {
-        const std::vector<std::string> before = memory();
-        EXPECT_EQ(before, laid_out()) << "the game's memory was not as laid out before the run";
-        ChildRun r = run_titlecheck_w(args + pid_);
+        const std::vector<std::string> before = game_->memory(texts_layout());
+        EXPECT_EQ(before, laid_out(texts_layout()))
+            << "the game's memory was not as laid out before the run";
+        ChildRun r = run_titlecheck(args + pid_);
         EXPECT_TRUE(r.exited) << r.log;
-        EXPECT_EQ(memory(), before) << "the run changed the game's memory";
+        EXPECT_EQ(game_->memory(texts_layout()), before) << "the run changed the game's memory";
         return r;
-    }
-
-    static std::vector<std::string> laid_out() {
-        std::vector<std::string> out;
-        for (const RegionSpec &r : texts_layout()) {
-            out.push_back(region_bytes(r));
-        }
-        return out;
-    }
-
-    static std::vector<std::string> memory() {
-        std::vector<std::string> out;
-        const std::vector<RegionSpec> layout = texts_layout();
-        for (size_t i = 0; i < layout.size(); ++i) {
-            std::string bytes(layout[i].pages * kPage, '\0');
-            SIZE_T got = 0;
-            ReadProcessMemory(game_->process.process, reinterpret_cast<void *>(game_->bases[i]),
-                              &bytes[0], bytes.size(), &got);
-            bytes.resize(got);
-            out.push_back(bytes);
-        }
-        return out;
     }
 
     static uintptr_t base(size_t region) { return game_->bases[region]; }
 
-    static GameCopies *copies_;
-    static HeldGame *game_;
-    static std::wstring pid_;
+    static inline HeldGame *game_ = nullptr;
+    static inline std::wstring pid_;
 };
-
-GameCopies *LiveTexts::copies_ = nullptr;
-HeldGame *LiveTexts::game_ = nullptr;
-std::wstring LiveTexts::pid_;
 
 // The element text stands three times: behind a quote in R0 (the walk gives
 // R0 up), bare in R1 (taken) and in R2 (beyond). "はい" twice in R1.
@@ -223,8 +103,8 @@ TEST_F(LiveTexts, FindListsEveryPlaceAndTheOneLexmendTakes) {
     std::vector<std::string> element, yes;
     std::map<std::string, std::string> summary;
     for (const std::string &line : json_lines(r.log)) {
-        const std::string text = field(line, "find");
-        if (field(line, "places") != "<none>") {
+        const std::string text = json_text(line, "find");
+        if (!json_value(line, "places").empty()) {
             summary[text] = line;
         } else {
             (text == robot_utf8(kElement) ? element : yes).push_back(line);
@@ -242,20 +122,20 @@ TEST_F(LiveTexts, FindListsEveryPlaceAndTheOneLexmendTakes) {
     ASSERT_EQ(element.size(), 3u) << r.log;
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(field(element[i], "address"), address_text(places[i].address));
-        EXPECT_EQ(field(element[i], "walk"), places[i].walk);
-        EXPECT_EQ(field(element[i], "quoted"), places[i].quoted);
-        EXPECT_EQ(field(element[i], "protection"), "read-write");
+        EXPECT_EQ(json_text(element[i], "address"), address_text(places[i].address));
+        EXPECT_EQ(json_text(element[i], "walk"), places[i].walk);
+        EXPECT_EQ(json_value(element[i], "quoted"), places[i].quoted);
+        EXPECT_EQ(json_text(element[i], "protection"), "read-write");
     }
-    EXPECT_EQ(field(element[0], "offset"), "100");
-    EXPECT_EQ(field(element[0], "size"), "4096");
-    EXPECT_EQ(field(element[1], "size"), "8192");
-    EXPECT_EQ(field(summary[robot_utf8(kElement)], "taken"), address_text(base(1) + 128));
+    EXPECT_EQ(json_value(element[0], "offset"), "100");
+    EXPECT_EQ(json_value(element[0], "size"), "4096");
+    EXPECT_EQ(json_value(element[1], "size"), "8192");
+    EXPECT_EQ(json_text(summary[robot_utf8(kElement)], "taken"), address_text(base(1) + 128));
 
     // Wherever else the game's own memory holds "はい", the two placed are listed.
     std::set<std::string> listed;
     for (const std::string &line : yes) {
-        listed.insert(field(line, "address"));
+        listed.insert(json_text(line, "address"));
     }
     EXPECT_EQ(listed.count(address_text(base(1) + 256)), 1u) << r.log;
     EXPECT_EQ(listed.count(address_text(base(1) + 400)), 1u) << r.log;
@@ -302,17 +182,17 @@ TEST_F(LiveTexts, TextsListsThePlacedTextsWithTheirRoom) {
         }
         const std::vector<std::string> lines = json_lines(r.log);
         ASSERT_EQ(lines.size(), want.size() + 1) << r.log;
-        EXPECT_EQ(field(lines[0], "region"), address_text(base(1)));
-        EXPECT_EQ(field(lines[0], "element_offset"), "128");
+        EXPECT_EQ(json_text(lines[0], "region"), address_text(base(1)));
+        EXPECT_EQ(json_value(lines[0], "element_offset"), "128");
         for (size_t i = 0; i < want.size(); ++i) {
             const std::string &line = lines[i + 1];
             SCOPED_TRACE(line);
-            EXPECT_EQ(field(line, "offset"), std::to_string(want[i].offset));
-            EXPECT_EQ(field(line, "text"), robot_utf8(want[i].text));
-            EXPECT_EQ(field(line, "room"), std::to_string(want[i].room));
-            EXPECT_EQ(field(line, "place"), want[i].offset < 128    ? "before"
-                                            : want[i].offset == 128 ? "element"
-                                                                    : "after");
+            EXPECT_EQ(json_value(line, "offset"), std::to_string(want[i].offset));
+            EXPECT_EQ(json_text(line, "text"), robot_utf8(want[i].text));
+            EXPECT_EQ(json_value(line, "room"), std::to_string(want[i].room));
+            EXPECT_EQ(json_text(line, "place"), want[i].offset < 128    ? "before"
+                                                : want[i].offset == 128 ? "element"
+                                                                        : "after");
         }
     }
 }
@@ -327,12 +207,13 @@ TEST_F(LiveTexts, TextsFollowTheScriptsRecords) {
                                                    "いいえ = No\r\n"      // 2
                                                    "はじめから = New\r\n" // 3: before line 2's hit
                                                    "はい = Yes\r\n");     // 4: the first はい
-    const ChildRun r = run(L"--texts --format json --script " + wide(folder + "\\lexmend.dat"));
+    const ChildRun r =
+        run(L"--texts --format json --script " + wide_ascii(folder + "\\lexmend.dat"));
     EXPECT_EQ(r.exit_code, 0u) << r.log;
     std::map<std::string, std::string> record; // offset: the record's line and what it does
     for (const std::string &line : json_lines(r.log)) {
-        if (field(line, "offset") != "<none>") {
-            record[field(line, "offset")] = field(line, "record");
+        if (!json_value(line, "offset").empty()) {
+            record[json_value(line, "offset")] = json_value(line, "record");
         }
     }
     EXPECT_EQ(record["500"], "{\"line\":2,\"does\":\"written\"}");
@@ -350,7 +231,7 @@ TEST_F(LiveTexts, TextsFollowTheScriptsRecords) {
 TEST_F(LiveTexts, DraftRoundTrip) {
     const std::string folder = robot_make_temp_dir("textsdraft");
     const std::string path = folder + "\\lexmend.dat";
-    const ChildRun r = run(L"--draft " + wide(path) + L" --element " + kElementW);
+    const ChildRun r = run(L"--draft " + wide_ascii(path) + L" --element " + kElementW);
     EXPECT_EQ(r.exit_code, 0u) << r.log;
     EXPECT_NE(r.log.find("1 block, 8 records, 0 texts left as comments"), std::string::npos)
         << r.log;
@@ -371,17 +252,18 @@ TEST_F(LiveTexts, DraftRoundTrip) {
         EXPECT_TRUE(!line.empty() && line.back() == '\r') << "a line without CRLF: " << line;
     }
 
-    const ChildRun again = run(L"--draft " + wide(path) + L" --element " + kElementW);
+    const ChildRun again = run(L"--draft " + wide_ascii(path) + L" --element " + kElementW);
     EXPECT_EQ(again.exit_code, 3u) << again.log;
     EXPECT_NE(again.log.find(" is there already: give --force to write over it"),
               std::string::npos);
     std::string unchanged;
     robot_read_file(path, &unchanged);
     EXPECT_EQ(unchanged, draft);
-    EXPECT_EQ(run(L"--draft " + wide(path) + L" --force --element " + kElementW).exit_code, 0u);
+    EXPECT_EQ(run(L"--draft " + wide_ascii(path) + L" --force --element " + kElementW).exit_code,
+              0u);
 
     // --live on the draft: every record written, none missed.
-    const ChildRun check = run(L"--live --format json --script " + wide(path));
+    const ChildRun check = run(L"--live --format json --script " + wide_ascii(path));
     size_t writes = 0, others = 0;
     for (const JsonFinding &f : json_findings(check.log)) {
         writes += f.rule == "live-write";
@@ -401,7 +283,8 @@ TEST_F(LiveTexts, DraftRoundTrip) {
         edited.replace(edited.find(record), record.size(),
                        "つづきから = " + std::string(length, 'A') + "\r");
         robot_write_file(folder + "\\edited.dat", edited);
-        const ChildRun c = run(L"--live --format json --script " + wide(folder + "\\edited.dat"));
+        const ChildRun c =
+            run(L"--live --format json --script " + wide_ascii(folder + "\\edited.dat"));
         const char *rule = length == 64 ? "live-overwrite" : "live-write";
         size_t at_line = 0, overwrites = 0;
         for (const JsonFinding &f : json_findings(c.log)) {
@@ -420,7 +303,8 @@ TEST_F(LiveTexts, DraftRoundTrip) {
     EXPECT_TRUE(steps.children[0].exited);
     EXPECT_EQ(steps.children[0].exit_code, 0u);
     EXPECT_TRUE(steps.children[0].boxes.empty());
-    EXPECT_TRUE(steps.children[0].regions == laid_out()) << "lexmend changed the game's memory";
+    EXPECT_TRUE(steps.children[0].regions == laid_out(texts_layout()))
+        << "lexmend changed the game's memory";
     robot_remove_tree(folder);
 }
 

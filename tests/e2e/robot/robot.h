@@ -28,10 +28,13 @@ constexpr DWORD kRobotWait = 5000;
 // robot applies it; a test that keeps its own clock applies it too.
 DWORD robot_limit(DWORD ms);
 
-// A started program: its process and first thread, owned until robot_close.
+// A started program: its process and first thread, and the job it was started
+// in, owned until robot_close. Every program it starts, and every program
+// those start, belongs to the job too, also once its own parent has ended.
 struct RobotProcess {
     HANDLE process = nullptr;
     HANDLE thread = nullptr;
+    HANDLE job = nullptr; // null for a process the robot did not start
     DWORD pid = 0;
 };
 
@@ -51,18 +54,27 @@ bool robot_start_logged(const char *exe, const char *args, const char *workdir,
 // its exit code in `exit_code` (may be null).
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code);
 
-// Ends the process if still running and every running descendant of it, also
-// when the process itself has ended (waits up to kRobotWait for each), then
-// closes the handles. Safe on an empty record. To leave a child running, close
-// the two handles with CloseHandle instead.
+// Ends the process if still running and every running program of its tree,
+// also when the process itself has ended (waits up to kRobotWait for each),
+// then closes the handles. Safe on an empty record.
 void robot_close(RobotProcess *p);
 
-// Ends every running descendant of `pid`, then `pid` itself.
-void robot_kill_tree(DWORD pid);
+// Closes the handles and leaves the process and its tree running (unless
+// tied to this program by robot_end_with_caller).
+void robot_release(RobotProcess *p);
+
+// Ties the tree of `p` to this program: it is ended when the record's job
+// handle closes, at the latest when this program ends, however it ends. For
+// a program meant to run only while a test uses it. False without a job.
+bool robot_end_with_caller(const RobotProcess &p);
+
+// Ends every running program of the tree of `p` (its job's; without a job,
+// the descendants the process list names), then `p` itself.
+void robot_end_tree(const RobotProcess &p);
 
 // Waits up to `timeout_ms` until process `p` and every program it started
-// (its descendants, also those whose parent has ended; Wine's own programs
-// in the Windows and system folders excepted) have ended. A negative check
+// (its job's: also those whose parent has ended; Wine's own programs in the
+// Windows and system folders excepted) have ended. A negative check
 // ("nothing was started", "started once") reads its records after this, so
 // that a start that comes late is still seen. True when all have ended.
 bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms);

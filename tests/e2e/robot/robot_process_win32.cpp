@@ -4,6 +4,7 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -26,13 +27,30 @@ bool start_process(const char *exe, const char *args, const char *workdir, DWORD
         si.hStdOutput = log;
         si.hStdError = log;
     }
+    // The job holds the whole tree: a program the process starts joins it at
+    // its start, so it is known even when its parent ends before anyone looks.
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    if (!job) {
+        return false;
+    }
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(exe, line.data(), nullptr, nullptr, log != nullptr, flags, nullptr, workdir,
-                        &si, &pi)) {
+    // Suspended until it is in the job, so that it starts nothing outside it.
+    if (!CreateProcessA(exe, line.data(), nullptr, nullptr, log != nullptr,
+                        flags | CREATE_SUSPENDED, nullptr, workdir, &si, &pi)) {
+        CloseHandle(job);
+        return false;
+    }
+    if (!AssignProcessToJobObject(job, pi.hProcess) ||
+        (!(flags & CREATE_SUSPENDED) && ResumeThread(pi.hThread) == static_cast<DWORD>(-1))) {
+        TerminateProcess(pi.hProcess, 0xDEAD);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        CloseHandle(job);
         return false;
     }
     out->process = pi.hProcess;
     out->thread = pi.hThread;
+    out->job = job;
     out->pid = pi.dwProcessId;
     return true;
 }
@@ -56,6 +74,13 @@ bool robot_start_logged(const char *exe, const char *args, const char *workdir,
     bool ok = start_process(exe, args, workdir, 0, log, out);
     CloseHandle(log); // the child holds its own copy
     return ok;
+}
+
+bool robot_end_with_caller(const RobotProcess &p) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    return p.job && SetInformationJobObject(p.job, JobObjectExtendedLimitInformation, &limits,
+                                            sizeof limits) != 0;
 }
 
 bool robot_wait_exit(const RobotProcess &p, DWORD timeout_ms, DWORD *exit_code) {
@@ -167,22 +192,78 @@ bool tree_ended(const std::vector<DWORD> &known, const std::vector<ProcLink> &li
     return true;
 }
 
-bool wait_tree(DWORD root, HANDLE root_process, DWORD timeout_ms) {
+// The processes of `job` now, ended ones left out. False when the job
+// cannot be asked.
+bool job_processes(HANDLE job, std::vector<DWORD> *pids) {
+    const size_t head = offsetof(JOBOBJECT_BASIC_PROCESS_ID_LIST, ProcessIdList);
+    // ULONG_PTR cells keep the list aligned as its ids are, in both builds.
+    std::vector<ULONG_PTR> cells(16);
+    for (;;) {
+        auto *list = reinterpret_cast<JOBOBJECT_BASIC_PROCESS_ID_LIST *>(cells.data());
+        const DWORD bytes = static_cast<DWORD>(cells.size() * sizeof(ULONG_PTR));
+        const bool answered =
+            QueryInformationJobObject(job, JobObjectBasicProcessIdList, list, bytes, nullptr) != 0;
+        if (!answered && GetLastError() != ERROR_MORE_DATA) {
+            return false;
+        }
+        const size_t room = (bytes - head) / sizeof(ULONG_PTR);
+        if (!answered || list->NumberOfProcessIdsInList < list->NumberOfAssignedProcesses ||
+            list->NumberOfAssignedProcesses > room) {
+            if (cells.size() >= 65536) {
+                return false;
+            }
+            cells.resize(cells.size() * 2);
+            continue;
+        }
+        pids->clear();
+        for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
+            const DWORD pid = static_cast<DWORD>(list->ProcessIdList[i]);
+            HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+            if (h && WaitForSingleObject(h, 0) == WAIT_TIMEOUT) {
+                pids->push_back(pid);
+            }
+            if (h) {
+                CloseHandle(h);
+            }
+        }
+        return true;
+    }
+}
+
+// Whether no program of the tests' own is left in `job`.
+bool job_ended(HANDLE job) {
+    std::vector<DWORD> pids;
+    if (!job_processes(job, &pids)) {
+        return false;
+    }
+    for (DWORD pid : pids) {
+        if (!is_system_process(pid)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool wait_tree(const RobotProcess *root, DWORD timeout_ms) {
     timeout_ms = robot_limit(timeout_ms);
     const DWORD start = GetTickCount();
     // Once seen, a process stays known: its children name it as their parent
-    // after it has ended.
-    std::vector<DWORD> known{root};
+    // after it has ended. (Only the tree of this program is walked so.)
+    std::vector<DWORD> known{root ? root->pid : GetCurrentProcessId()};
     for (;;) {
         const DWORD spent = GetTickCount() - start;
-        if (root_process &&
-            WaitForSingleObject(root_process, spent < timeout_ms ? timeout_ms - spent : 0) !=
-                WAIT_OBJECT_0)
+        if (root && WaitForSingleObject(root->process, spent < timeout_ms ? timeout_ms - spent
+                                                                          : 0) != WAIT_OBJECT_0)
             return false;
-        const std::vector<ProcLink> links = process_links();
-        collect_all_descendants(links, &known);
-        if (tree_ended(known, links))
-            return true;
+        if (root && root->job) {
+            if (job_ended(root->job))
+                return true;
+        } else {
+            const std::vector<ProcLink> links = process_links();
+            collect_all_descendants(links, &known);
+            if (tree_ended(known, links))
+                return true;
+        }
         if (GetTickCount() - start >= timeout_ms)
             return false;
         Sleep(50);
@@ -198,9 +279,9 @@ void terminate_pid(DWORD pid) {
     }
 }
 
-} // namespace
-
-void robot_kill_tree(DWORD pid) {
+// Ends every running descendant of `pid` that the process list names, then
+// `pid` itself.
+void kill_tree(DWORD pid) {
     if (pid == 0 || pid == GetCurrentProcessId()) {
         return;
     }
@@ -212,32 +293,56 @@ void robot_kill_tree(DWORD pid) {
     terminate_pid(pid);
 }
 
+} // namespace
+
+void robot_end_tree(const RobotProcess &p) {
+    std::vector<DWORD> pids;
+    if (!p.job || !job_processes(p.job, &pids)) {
+        kill_tree(p.pid);
+        return;
+    }
+    // Wine's own programs that joined the job serve every program: they stay.
+    for (DWORD pid : pids) {
+        if (pid != p.pid && !is_system_process(pid)) {
+            terminate_pid(pid);
+        }
+    }
+    if (p.process && TerminateProcess(p.process, 0xDEAD)) {
+        WaitForSingleObject(p.process, robot_limit(kRobotWait));
+    }
+}
+
 bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms) {
-    return p.process && wait_tree(p.pid, p.process, timeout_ms);
+    return p.process && wait_tree(&p, timeout_ms);
 }
 
 bool robot_wait_children_exit(DWORD timeout_ms) {
-    return wait_tree(GetCurrentProcessId(), nullptr, timeout_ms);
+    return wait_tree(nullptr, timeout_ms);
+}
+
+void robot_release(RobotProcess *p) {
+    for (HANDLE h : {p->process, p->thread, p->job}) {
+        if (h) {
+            CloseHandle(h);
+        }
+    }
+    *p = RobotProcess{};
 }
 
 void robot_close(RobotProcess *p) {
     if (p->process) {
-        if (WaitForSingleObject(p->process, 0) == WAIT_TIMEOUT) {
-            robot_kill_tree(p->pid);
+        if (p->job || WaitForSingleObject(p->process, 0) == WAIT_TIMEOUT) {
+            robot_end_tree(*p);
         } else {
             // The process is gone but a child it started may still run.
             std::vector<DWORD> tree;
             collect_descendants(process_links(), p->pid, &tree);
             for (DWORD d : tree) {
-                robot_kill_tree(d);
+                kill_tree(d);
             }
         }
-        CloseHandle(p->process);
     }
-    if (p->thread) {
-        CloseHandle(p->thread);
-    }
-    *p = RobotProcess{};
+    robot_release(p);
 }
 
 RobotGuard::~RobotGuard() {

@@ -201,6 +201,92 @@ TEST_F(RobotTest, TreeWaitLastsUntilTheChildOfAnEndedParentEnds) {
     CloseHandle(h);
 }
 
+// Starts the subject as a root whose middle program starts a waiting
+// grandchild and ends; returns once the root has ended too, with the
+// grandchild's handle. Null when the chain did not come about.
+HANDLE start_chain(const std::string &out, RobotProcess *p) {
+    DWORD code = 1;
+    std::string pid;
+    if (!robot_start(subject_path().c_str(), ("chain " + out).c_str(), nullptr, p) ||
+        !robot_wait_exit(*p, kRobotWait, &code) || code != 0 || !robot_read_file(out, &pid)) {
+        return nullptr;
+    }
+    return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(pid.c_str(), nullptr, 10));
+}
+
+// Neither the root nor the middle runs when the wait begins; the grandchild
+// does, and the wait lasts until it ends.
+TEST_F(RobotTest, TreeWaitLastsUntilTheGrandchildOfAnEndedMiddleEnds) {
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HANDLE grandchild = start_chain(dir_ + "\\grandchild.txt", &p);
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_FALSE(robot_wait_tree_exit(p, 300)) << "the grandchild still runs";
+    ASSERT_TRUE(TerminateProcess(grandchild, 0));
+    EXPECT_TRUE(robot_wait_tree_exit(p, kRobotWait));
+    CloseHandle(grandchild);
+}
+
+// Closing the record of an ended root ends the grandchild as well, so a test
+// leaves nothing running whatever ended first.
+TEST_F(RobotTest, CloseEndsTheGrandchildOfAnEndedMiddle) {
+    RobotProcess p;
+    RobotGuard guard(&p);
+    HANDLE grandchild = start_chain(dir_ + "\\grandchild.txt", &p);
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_EQ(WaitForSingleObject(grandchild, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    robot_close(&p);
+    EXPECT_EQ(WaitForSingleObject(grandchild, robot_limit(kRobotWait)),
+              static_cast<DWORD>(WAIT_OBJECT_0));
+    TerminateProcess(grandchild, 0); // whatever happened above, nothing stays
+    CloseHandle(grandchild);
+}
+
+// This test program run again as the caller that ties a waiting subject to
+// itself and then ends abruptly, with no cleanup of its own; the subject's id
+// goes to the file named by VS_ROBOT_TIED.
+TEST(RobotTied, DISABLED_CallerThatEndsAbruptly) {
+    char out[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableA("VS_ROBOT_TIED", out, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        FAIL() << "run by EndWithCallerOutlivesNoCaller only";
+    }
+    RobotProcess p;
+    ASSERT_TRUE(robot_start(subject_path().c_str(), "wait", nullptr, &p));
+    ASSERT_TRUE(robot_end_with_caller(p));
+    ASSERT_TRUE(robot_write_file(out, std::to_string(p.pid)));
+    TerminateProcess(GetCurrentProcess(), 3);
+}
+
+TEST_F(RobotTest, EndWithCallerOutlivesNoCaller) {
+    const std::string out = dir_ + "\\tied.txt";
+    SetEnvironmentVariableA("VS_ROBOT_TIED", out.c_str());
+    RobotProcess caller;
+    RobotGuard guard(&caller);
+    const bool started = robot_start_logged(
+        (robot_self_dir() + "\\e2e_robot_tests.exe").c_str(),
+        "--gtest_also_run_disabled_tests --gtest_filter=RobotTied.DISABLED_CallerThatEndsAbruptly",
+        nullptr, (dir_ + "\\caller.log").c_str(), &caller);
+    SetEnvironmentVariableA("VS_ROBOT_TIED", nullptr);
+    ASSERT_TRUE(started);
+    DWORD code = 0;
+    ASSERT_TRUE(robot_wait_exit(caller, 30000, &code));
+    std::string log;
+    robot_read_file(dir_ + "\\caller.log", &log);
+    EXPECT_EQ(code, 3u) << log;
+    std::string pid;
+    ASSERT_TRUE(robot_read_file(out, &pid));
+    HANDLE subject =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(pid.c_str(), nullptr, 10));
+    // Gone already, or going: either way it did not outlive its caller.
+    EXPECT_TRUE(!subject || WaitForSingleObject(subject, robot_limit(kRobotWait)) == WAIT_OBJECT_0)
+        << "process " << pid << " outlived the program it was tied to";
+    if (subject) {
+        TerminateProcess(subject, 0);
+        CloseHandle(subject);
+    }
+}
+
 TEST_F(RobotTest, ShortcutIsReadBack) {
     std::string lnk = dir_ + "\\link.lnk";
     std::string target = dir_ + "\\Start.exe";

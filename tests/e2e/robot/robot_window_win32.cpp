@@ -229,7 +229,7 @@ RobotRun robot_run_closing_boxes(const RobotProcess &p, DWORD timeout_ms) {
             return run;
         }
         if (GetTickCount() - start >= timeout_ms) {
-            robot_kill_tree(p.pid);
+            robot_end_tree(p);
             return run;
         }
     }

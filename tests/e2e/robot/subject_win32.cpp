@@ -1,6 +1,6 @@
 // A small program for the robot's own tests: shows boxes, a window with an
-// edit control and a button, reports its working directory, or waits to be
-// ended, as its first argument says.
+// edit control and a button, reports its working directory, waits to be
+// ended, or starts a tree of itself, as its first argument says.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -78,16 +78,23 @@ int run_window() {
     return static_cast<int>(msg.wParam);
 }
 
-int run_tree() {
-    // One child that waits too: the robot must end both.
+// Starts this program again as `mode` with the same output file.
+bool start_self(const char *mode, PROCESS_INFORMATION *pi) {
     char self[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    char line[MAX_PATH + 16];
-    snprintf(line, sizeof line, "\"%s\" wait", self);
+    char line[2 * MAX_PATH + 32];
+    snprintf(line, sizeof line, "\"%s\" %s \"%s\"", self, mode, g_out_path);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(self, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    *pi = PROCESS_INFORMATION{};
+    return CreateProcessA(self, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
+}
+
+// Starts a child that waits, names it in the output file, and waits too
+// (`stay`) or ends at once.
+int run_tree(bool stay) {
+    PROCESS_INFORMATION pi;
+    if (!start_self("wait", &pi)) {
         return 2;
     }
     char pid[32];
@@ -95,8 +102,25 @@ int run_tree() {
     write_out(pid);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    Sleep(INFINITE);
+    if (stay) {
+        Sleep(INFINITE);
+    }
     return 0;
+}
+
+// A middle program that starts a waiting child and ends at once; this one
+// ends once the middle has, leaving the grandchild running.
+int run_chain() {
+    PROCESS_INFORMATION pi;
+    if (!start_self("middle", &pi)) {
+        return 2;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 2;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return static_cast<int>(code);
 }
 
 } // namespace
@@ -135,7 +159,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return run_window();
     }
     if (strcmp(argv[1], "tree") == 0) {
-        return run_tree();
+        return run_tree(true);
+    }
+    if (strcmp(argv[1], "middle") == 0) {
+        return run_tree(false);
+    }
+    if (strcmp(argv[1], "chain") == 0) {
+        return run_chain();
     }
     if (strcmp(argv[1], "wait") == 0) {
         Sleep(INFINITE);

@@ -18,10 +18,11 @@
 //   deny                 deny every access to this process (an empty DACL)
 //                        before the child starts, so that it cannot open it
 //   readonly             allow others only to query and read this process
-//   hold <ms>            wait this long (times VS_TIME_FACTOR) with the
-//                        regions in place before the first child (with no
-//                        child, then end); the "base" lines go to
-//                        <result>.ready when the wait begins
+//   hold <ms>            wait with the regions in place before the first
+//                        child (with no child, then end) until the test
+//                        ends this process, at most this long (times
+//                        VS_TIME_FACTOR), a backstop; the "base" lines go
+//                        to <result>.ready when the wait begins
 //   suspend <pid>        start the child suspended, hand its process and thread
 //                        handles to process <pid> and end at once
 //   region <pages> [noaccess]
@@ -276,7 +277,7 @@ int hand_over_suspended(const Instructions &ins) {
               DuplicateHandle(GetCurrentProcess(), p.thread, target, &thread, 0, FALSE,
                               DUPLICATE_SAME_ACCESS);
     if (!ok) {
-        TerminateProcess(p.process, 0);
+        robot_close(&p);
         return 4;
     }
     char report[128];
@@ -284,10 +285,9 @@ int hand_over_suspended(const Instructions &ins) {
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(process)),
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(thread)));
     CloseHandle(target);
-    // The handles are closed without ending the child: it waits, suspended,
-    // for the test to resume it once this process is gone.
-    CloseHandle(p.process);
-    CloseHandle(p.thread);
+    // Released without ending the child: it waits, suspended, for the test
+    // to resume it once this process is gone.
+    robot_release(&p);
     return robot_write_file(ins.result, report) ? 0 : 5;
 }
 
@@ -399,7 +399,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         if (!robot_write_file(ins.result + ".ready", report)) {
             return 5;
         }
-        Sleep(robot_limit(ins.hold)); // a slower machine's checks take longer
+        Sleep(robot_limit(ins.hold)); // only if the test that holds this fails to end it
     }
     for (size_t i = 0; i < ins.children.size(); ++i) {
         report += "child " + std::to_string(i) + "\n" + run_child(ins.children[i]);

@@ -22,8 +22,9 @@ targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build/win32 -j"$(nproc)" "${targets[@]}" >&2
 if [ "$VS_TEST_ARCH" = x86_64 ]; then
+  # Its tests share the cores with the guest's run of the i686 ones.
   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DVS_TIME_FACTOR=2 >/dev/null
   cmake --build build/win64 -j"$(nproc)" "${targets[@]}" >&2
   echo build/win64
 else

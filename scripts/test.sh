@@ -12,8 +12,8 @@ jobs="$(nproc)"
 # takes minutes to make the first time, mostly emulated work, so its tools
 # are installed first and it is made while the rest is installed and the host
 # builds; the guest's runner is then tried on guests that fail by themselves.
-# The host's Wine tests wait for both, since their time limits are this
-# machine's own.
+# The Wine layers, here and in the guest, wait for the image: its first boot
+# is the longest way through a new machine's run.
 # Where the time goes: each step's seconds, printed at the end.
 times=()
 last=$SECONDS
@@ -27,7 +27,7 @@ if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
    ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
   guest=1
   scripts/setup.sh --guest
-  rm -rf build/guest/image.log build/guest/image-first.log build/guest/runner-test.log
+  rm -rf build/guest/image.log build/guest/image-first.log build/guest/image.ok build/guest/runner-test.log
   mkdir -p build/guest
   # A group of its own, so that a run which stops early ends it with its qemu.
   # The first boot runs under emulation on a loaded machine, where its kernel
@@ -35,7 +35,7 @@ if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
   setsid bash -c '{ scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log ||
     { mv build/guest/image.log build/guest/image-first.log &&
       scripts/guest/build-image.sh >/dev/null 2>build/guest/image.log; }; } &&
-    tests/guest/runner_test.sh >build/guest/runner-test.log 2>&1' &
+    touch build/guest/image.ok && tests/guest/runner_test.sh >build/guest/runner-test.log 2>&1' &
   guest_pid=$!
   trap 'kill -- -"$guest_pid" 2>/dev/null || true' EXIT
 fi
@@ -93,42 +93,67 @@ took "bundle"
 
 if [ "$guest" = 1 ]; then
   waited=$SECONDS
-  if wait "$guest_pid"; then
-    echo "== $(tail -n 1 build/guest/image.log) (waited $((SECONDS - waited)) s for it and the runner's test)"
-  else
-    status=1
-  fi
-  if [ -s build/guest/runner-test.log ]; then
-    echo "== the guest's runner: guests that fail by themselves are found, said and tried again"
-    cat build/guest/runner-test.log
+  # The image, not the runner's test after it: that may still run beside
+  # what follows.
+  while ! [ -e build/guest/image.ok ] && kill -0 "$guest_pid" 2>/dev/null; do
+    sleep 2
+  done
+  if [ -e build/guest/image.ok ]; then
+    echo "== $(tail -n 1 build/guest/image.log) (waited $((SECONDS - waited)) s for it)"
   else
     echo "== the i686 guest's image could not be made:"
     tail -n 30 build/guest/image.log
+    status=1
     guest=0
   fi
-  took "waiting for the guest's image and the runner's test"
+  took "waiting for the guest's image"
+fi
+
+# The shipped i686 programs and their tests, where this machine cannot run
+# them itself: in the emulated 32-bit guest (its image is made once per
+# recipe), beside the Wine layer here. That layer's waits are doubled
+# (VS_TIME_FACTOR, and its ctest limits in build-win32.sh) for the cores it
+# shares with the guest.
+host_factor=1
+if [ "$guest" = 1 ]; then
+  echo "== the i686 tests start in the guest, beside the Wine layer here; their output follows that layer's"
+  rm -rf build/guest/run/live-sarif build/guest/job.log build/guest/job.code
+  setsid bash -c 'code=0
+    scripts/guest/run.sh -- scripts/guest-tests.sh --bundle "$@" >build/guest/job.log 2>&1 || code=$?
+    echo "$code" >build/guest/job.code' job ${VS_CTEST_ARGS:-} &
+  job_pid=$!
+  trap 'kill -- -"$guest_pid" -"$job_pid" 2>/dev/null || true' EXIT
+  host_factor=2
 fi
 
 echo "== Windows and end-to-end tests (Wine, $(. scripts/wine-env.sh && echo "$VS_TEST_ARCH"), $wintree)"
-scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
+VS_TIME_FACTOR=$host_factor scripts/wine-tests.sh "$wintree" ${VS_CTEST_ARGS:-} || status=1
 took "Wine layers here"
 
-# The shipped i686 programs and their tests, where this machine cannot run
-# them itself: in the emulated 32-bit guest (its image is made once per recipe).
 if [ "$guest" = 1 ]; then
+  wait "$job_pid" || true
   echo "== Windows and end-to-end tests (Wine, i686 in the emulated guest, build/win32)"
-  started=$SECONDS
-  rm -rf build/guest/run/live-sarif
-  code=0
-  scripts/guest/run.sh -- scripts/guest-tests.sh --bundle ${VS_CTEST_ARGS:-} || code=$?
+  cat build/guest/job.log
+  code="$(cat build/guest/job.code 2>/dev/null || echo 125)"
   if [ "$code" -eq 125 ]; then
     echo "== the i686 guest itself failed on every try (said above): the i686 tests have no result"
   fi
   [ "$code" -eq 0 ] || status=1
-  echo "== the i686 run in the guest took $((SECONDS - started)) s"
-  took "the guest's job"
+  took "the guest's job, after the layer here"
   scripts/guest-sarif.sh || status=1
   took "the guest's SARIF logs"
+
+  # The runner's test ran after the image, beside the builds (or, with the
+  # image made by this run, beside the layers).
+  wait "$guest_pid" || status=1
+  echo "== the guest's runner: guests that fail by themselves are found, said and tried again"
+  if [ -s build/guest/runner-test.log ]; then
+    cat build/guest/runner-test.log
+  else
+    echo "runner test: no output"
+    status=1
+  fi
+  took "waiting for the runner's test"
 fi
 
 echo "== where the time went ($SECONDS s in all): $(IFS=,; echo "${times[*]}" | sed 's/,/, /g')"

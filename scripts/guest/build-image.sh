@@ -6,8 +6,8 @@
 # Prints the image's folder; progress goes to standard error.
 #
 # This machine runs no 32-bit code, so nothing of the guest runs here: the
-# packages are only unpacked (mmdebstrap's extract variant), and the guest
-# installs and configures them itself on its first boot.
+# packages are only unpacked (mmdebstrap's extract variant, then dpkg without
+# their scripts), and the guest configures them itself on its first boot.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/guest-env.sh"
@@ -61,18 +61,49 @@ mmdebstrap --variant=extract --arch=i386 --skip=cleanup/apt \
   exit 1
 }
 
-# Which packages are essential is read here: the guest would take minutes
-# to start dpkg-deb once for each package.
+# The packages are unpacked here as well, into the guest's dpkg database,
+# where that runs none of their code: dpkg unpacks natively in seconds what
+# the guest takes minutes over. A package with a script to run before it is
+# unpacked (a preinst) is left whole to the guest, which installs it and then
+# configures everything. Triggers are only recorded here.
 lists="$work/root/usr/local/lib/vs-guest"
 mkdir -p "$lists"
+touch "$lists/essential" "$lists/essential-unpacked" "$lists/rest"
+here_debs=()
 # The kernel's package only gives the kernel and the few modules taken
 # below: the guest would spend minutes unpacking its 185 MB of modules again.
+# (grep reads the whole list: tar must not meet a closed pipe.)
 for deb in "$work/root/var/cache/apt/archives"/*.deb; do
   if [[ "${deb##*/}" == linux-image-* ]]; then
     continue
+  elif ! dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -x './preinst' >/dev/null; then
+    here_debs+=("$deb")
   elif [ "$(dpkg-deb -f "$deb" Essential)" = yes ]; then
     echo "${deb##*/}" >>"$lists/essential"
   else
+    echo "${deb##*/}" >>"$lists/rest"
+  fi
+done
+admin="$work/root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates"
+touch "$admin/status" "$admin/available"
+say "unpacking ${#here_debs[@]} packages into the guest's dpkg database ($(wc -l <"$lists/essential") essential and $(wc -l <"$lists/rest") other packages with a preinst are left to the guest)"
+# The host's dpkg reads its own settings, not the guest's: the paths left out
+# above are given again.
+dpkg --root="$work/root" --force-depends --force-architecture --no-triggers \
+  --path-exclude='/usr/share/doc/*' --path-exclude='/usr/share/man/*' \
+  --path-exclude='/usr/share/info/*' --path-exclude='/usr/share/locale/*' \
+  --path-include='/usr/share/locale/locale.alias' \
+  --unpack "${here_debs[@]}" >"$work/unpack.log" 2>&1 || true
+# Whatever did not unpack here is the guest's to install.
+for deb in "${here_debs[@]}"; do
+  name="$(dpkg-deb -f "$deb" Package):$(dpkg-deb -f "$deb" Architecture)"
+  if [ "$(dpkg-query --admindir="$admin" -W -f='${Status}' "$name" 2>/dev/null)" = "install ok unpacked" ]; then
+    # The essential ones are configured first, as a base system is made.
+    [ "$(dpkg-deb -f "$deb" Essential)" != yes ] || dpkg-deb -f "$deb" Package >>"$lists/essential-unpacked"
+    rm -f "$deb"
+  else
+    say "left to the guest: ${deb##*/}"
     echo "${deb##*/}" >>"$lists/rest"
   fi
 done

@@ -4,11 +4,10 @@
 #include "checker/live/live.h"
 #include "checker/live/live_games.h"
 #include "checker/live/live_room.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_messages.h"
 #include "tests/native/titlecheck/program_run.h"
 
 #include <gtest/gtest.h>
-
 
 #include <cstdio>
 #include <string>

@@ -223,6 +223,8 @@ TEST(LiveDraft, AnElementThatCannotStandOnALineGetsNoBlock) {
         {std::string(231, 'a'), false},
         {"a\nb", false},
         {bytes("a\0b", 3), false},
+        {"  ", false}, // the reader passes over blanks before a value: no element
+        {" a", false}, // read as "a"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.element.size());

@@ -9,11 +9,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace {
 
 const char kCannotRead[] = "cannot read the folder ";
 const char kNotAFile[] = "the script given with --script is not a file: ";
+const char kOutOfMemory[] =
+    "titlecheck: out of memory: what the check reads does not fit in what this process can "
+    "hold\n";
+
+// An allocation that fails ends the check with its own exit code and says
+// why, rather than ending it as a crash would.
+void out_of_memory() {
+    fflush(stdout);
+    fputs(kOutOfMemory, stderr);
+    fflush(stderr);
+    std::_Exit(3);
+}
 
 int usage_error(const std::string &what) {
     fprintf(stderr, "titlecheck: %s\n%s", what.c_str(), kCommandLineUsage);
@@ -155,6 +168,7 @@ int run(const CommandLine &c) {
 } // namespace
 
 int main(int argc, char **argv) {
+    std::set_new_handler(out_of_memory);
     host_prepare_output(stdout);
     host_prepare_output(stderr);
     const int code = run(command_line_parse(argc, argv));

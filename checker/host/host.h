@@ -73,3 +73,8 @@ void host_hold_console();
 // FILE: natively a memory stream (its positions cost no system call), on
 // Windows the file at path itself. nullptr when it cannot be opened.
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes);
+
+// Puts the file from in the place of to, whether or not to is there: the
+// old file stays whole until the new one takes its place. False when it
+// cannot; from is then left.
+bool host_replace_file(const std::string &from, const std::string &to);

@@ -63,9 +63,3 @@ struct LiveListOptions {
 // an element is nowhere in the game's memory, 3 when the game cannot be
 // found or read (the reason on standard error) or the draft cannot be written.
 int live_list(const LiveListOptions &options);
-
-struct LiveGame;
-// The game to read: the one given by pid, or found by name; false with the
-// reason in *error. *games receives every running game, in the order that
-// decides without a pid.
-bool live_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games, std::string *error);

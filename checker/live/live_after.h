@@ -7,13 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 // One write of the script, in the order lexmend makes them.
 struct LiveLaid {
-    uintptr_t base;      // its region
+    size_t region;       // its region, among the regions given
     uint32_t at;         // its offset there
     uint32_t key_length; // the text its record looks for
     std::string text;    // the replacement; its terminating zero is written too
@@ -32,8 +31,16 @@ struct LiveAfter {
     size_t into = SIZE_MAX; // the earlier write whose replacement this one starts inside
 };
 
-typedef std::map<uintptr_t, std::vector<uint8_t>> LiveRegions;
+// A copy of a region of the game.
+struct LiveRegionCopy {
+    uintptr_t base;
+    const std::vector<uint8_t> *bytes;
+};
+typedef std::vector<LiveRegionCopy> LiveRegions;
 
-// regions holds every region written, as it was before the first write;
-// each write lies in one of them.
+// regions holds every region written, as it was before the first write; two
+// copies may hold the same addresses (a region read twice, grown or moved
+// between the reads), and each write is laid over every copy that holds its
+// addresses. A write whose offset lies outside its own copy changes nothing
+// and gets an empty LiveAfter.
 std::vector<LiveAfter> live_after(const LiveRegions &regions, const std::vector<LiveLaid> &writes);

@@ -1,6 +1,6 @@
 #include "checker/live/live.h"
 #include "checker/live/live_host.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_messages.h"
 
 #include <windows.h>
 #include <shellapi.h>

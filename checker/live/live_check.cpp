@@ -4,8 +4,8 @@
 #include "checker/checks/install.h"
 #include "checker/live/live_games.h"
 #include "checker/live/live_host.h"
-#include "checker/live/live_run.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_findings.h"
+#include "checker/live/live_messages.h"
 #include "checker/script/script_check.h"
 
 #include <algorithm>
@@ -14,26 +14,6 @@
 namespace {
 
 const char kScriptName[] = "lexmend.dat";
-
-bool find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games, std::string *error) {
-    switch (live_host_find_game(pid, game, games)) {
-    case LIVE_GAME_FOUND:
-        return true;
-    case LIVE_NO_GAME:
-        *error = LIVE_NO_GAME_TEXT;
-        break;
-    case LIVE_NO_PROCESS:
-        *error = LIVE_NO_PROCESS_TEXT + std::to_string(pid);
-        break;
-    case LIVE_NOT_A_GAME:
-        *error = "process " + std::to_string(pid) + " (" + game->exe + ")" + LIVE_NOT_A_GAME_TEXT;
-        break;
-    case LIVE_NEEDS_WINDOWS:
-        *error = LIVE_NEEDS_WINDOWS_TEXT;
-        break;
-    }
-    return false;
-}
 
 // Where the live check has measured a record's room, the script check's
 // reckoning from the lengths alone gives way to it.
@@ -62,22 +42,15 @@ std::string known_script(const LiveOptions &options) {
 }
 
 // The warning when more than one game runs and none was named.
-void add_games(const std::vector<LiveGame> &games, const LiveGame &taken, const std::string &label,
-               Findings *findings) {
-    const std::string warning = live_games_warning(games, taken);
-    if (warning.empty())
+void add_games(const LiveOpenGame &open, const std::string &label, Findings *findings) {
+    if (open.warning.empty())
         return;
-    finding_add(findings, RULE_LIVE_GAMES, label, 0, warning);
-    finding_number(&findings->back(), "processId", taken.pid);
-    finding_texts(&findings->back(), "games", live_games_named(games));
+    finding_add(findings, RULE_LIVE_GAMES, label, 0, open.warning);
+    finding_number(&findings->back(), "processId", open.game.pid);
+    finding_texts(&findings->back(), "games", live_games_named(open.games));
 }
 
 } // namespace
-
-bool live_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games,
-                    std::string *error) {
-    return find_game(pid, game, games, error);
-}
 
 bool live_check(const LiveOptions &options, Findings *findings, std::string *error,
                 bool *script_checked) {
@@ -100,15 +73,11 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
     };
     if (!script.empty())
         check_script();
-    LiveGame game{};
-    std::vector<LiveGame> games;
-    if (!find_game(options.pid, &game, &games, error))
+    LiveOpenGame open;
+    if (!live_games_open(options.pid, &open, error))
         return stop();
-    GameProcess process = live_host_open(game.pid);
-    if (!process) {
-        *error = LIVE_CANNOT_OPEN_TEXT + std::to_string(game.pid) + " (" + game.exe + ")";
-        return stop();
-    }
+    const LiveGame &game = open.game;
+    GameProcess process = open.process;
     if (script.empty()) {
         const std::string folder =
             options.folder.empty() ? live_host_folder(process) : options.folder;
@@ -127,14 +96,11 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
     finding_add(&live, RULE_LIVE_GAME, label, 0,
                 "held against " + game.exe + ", process " + std::to_string(game.pid) +
                     ", opened to read only");
-    if (options.pid == 0)
-        add_games(games, game, label, &live);
-    const bool whole = live_run(process, script, label, &live);
+    add_games(open, label, &live);
+    const bool whole = live_findings(live_host_source(process), script, label, &live, error);
     live_host_close(process);
-    if (!whole) {
-        *error = LIVE_ENDED_TEXT;
+    if (!whole)
         return stop();
-    }
     drop_static_lengths(live, &script_findings);
     findings->insert(findings->end(), script_findings.begin(), script_findings.end());
     findings->insert(findings->end(), live.begin(), live.end());

@@ -45,9 +45,14 @@ LiveDraftBlock live_draft_block(const std::string &element, const uint8_t *data,
                                 const std::vector<LiveText> &texts) {
     LiveDraftBlock block{kNewline + ("!SJIS = " + element) + kNewline, 0, 0};
     // "!SJIS = ", the element and the line feed in one piece of the reader's line.
-    if (element.size() + 9 > SCRIPT_LINE_SIZE - 1 ||
+    // The reader passes over blanks before a value: an element that starts
+    // with one would be read as another element, or as none.
+    const bool blank_first =
+        !element.empty() && std::string(" \t\v\f").find(element[0]) != std::string::npos;
+    if (element.size() + 9 > SCRIPT_LINE_SIZE - 1 || blank_first ||
         element.find_first_of(std::string("\0\n\r\x1A", 4)) != std::string::npos) {
-        // The reader would cut the line or end it early: no block can name this element.
+        // The reader would cut the line, end it early or read another element:
+        // no block can name this element.
         block.text = std::string(kNewline) + "# an element text of " +
                      std::to_string(element.size()) +
                      " bytes that cannot stand on one line of the script: no block" + kNewline;

@@ -12,3 +12,17 @@ std::string live_games_warning(const std::vector<LiveGame> &games, const LiveGam
 
 // Every game as "Veltane.exe (process 42)", in the order given.
 std::vector<std::string> live_games_named(const std::vector<LiveGame> &games);
+
+// The game the check reads, opened to read.
+struct LiveOpenGame {
+    LiveGame game;
+    GameProcess process = nullptr;
+    // The warning when more than one game runs and none was named by pid, or "".
+    std::string warning;
+    std::vector<LiveGame> games; // every running game, in the order that decides
+};
+
+// Finds the game (the one given by pid, or the first by name), says whether
+// more than one runs, and opens it to read. False, with the reason in
+// *error, when it is not running or cannot be opened.
+bool live_games_open(uint32_t pid, LiveOpenGame *open, std::string *error);

@@ -3,6 +3,7 @@
 // lexmend's own name table and walk; natively (live_host_posix.cpp) there is
 // no game to read.
 #pragma once
+#include "checker/live/live_source.h"
 #include "patcher/seam.h"
 
 #include <cstdint>
@@ -34,8 +35,7 @@ GameProcess live_host_open(uint32_t pid);
 // The folder of the game's executable, or "" when the system does not say.
 std::string live_host_folder(GameProcess process);
 
-// lexmend's walk for the current pattern, with live_region_read told of
-// every region it reads.
+// lexmend's walk for the current pattern, as lexmend makes it.
 bool live_host_walk(GameProcess process, ElementCopy *copy);
 
 // Whether the game is still running.
@@ -50,23 +50,12 @@ void live_host_on_end(const std::string &out, const std::string &err);
 // Closes the game and frees the walk's buffer.
 void live_host_close(GameProcess process);
 
-// A region the walk has read, before it decides on it.
-struct LiveRegion {
-    uintptr_t base;
-    uint32_t size;
-    uint32_t got;  // bytes the read delivered
-    uint8_t *data; // the walk's own copy
-    // The region's protection, e.g. "read-write", for live_host_walk_all's watch.
-    const char *protection = "";
-};
-
-// Called by live_host_walk for each region read (checker/live/live_run.cpp).
-void live_region_read(LiveRegion *region);
-
-// lexmend's walk for the current pattern over every readable region, in
-// address order, without stopping at the one it would take: watch sees each.
-typedef void (*LiveRegionWatch)(void *context, const LiveRegion &region);
+// Every readable region of the game in address order, read by lexmend's
+// walk without stopping at the one it would take: watch sees each.
 void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *context);
+
+// The running game as the forecast's source.
+LiveSource live_host_source(GameProcess process);
 
 // A text of the command line (--find, --element) in Shift-JIS, taken on
 // Windows from the command line in Unicode. False, with the reason in

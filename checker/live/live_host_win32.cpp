@@ -1,6 +1,6 @@
 #include "checker/live/live_host.h"
 
-#include "checker/live/live_texts.h"
+#include "checker/live/live_messages.h"
 
 #include "patcher/game.h"
 #include "patcher/walk_win32.h"
@@ -75,11 +75,6 @@ DWORD WINAPI watch_game(void *) {
         }
     }
     return 0;
-}
-
-void CALLBACK watch_region(void *, GameWalkRegion *region) {
-    LiveRegion seen{region->base, region->size, region->got, region->data};
-    live_region_read(&seen);
 }
 
 struct WalkAll {
@@ -177,7 +172,7 @@ GameProcess live_host_open(uint32_t pid) {
 }
 
 bool live_host_walk(GameProcess process, ElementCopy *copy) {
-    return game_walk(process, copy, watch_region, nullptr);
+    return game_walk(process, copy, nullptr, nullptr);
 }
 
 bool live_host_running(GameProcess process) {

@@ -5,15 +5,15 @@
 #include "checker/host/host.h"
 #include "checker/live/live_draft.h"
 #include "checker/live/live_find.h"
+#include "checker/live/live_forecast.h"
 #include "checker/live/live_games.h"
 #include "checker/live/live_host.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_scan.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_script.h"
+#include "checker/live/live_messages.h"
 #include "checker/live/live_words.h"
 #include "checker/output/report.h"
-#include "checker/script/script_bytes.h"
-#include "checker/script/script_recorder.h"
 #include "patcher/pattern.h"
 #include "patcher/script.h"
 
@@ -60,103 +60,21 @@ class Progress {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// ---- --texts and --draft: the texts of each element's region
-
-struct ScriptRecord {
-    int line;
-    long offset; // file position after its line
-    std::string key;
-};
-
+// An element listed: a block of the script or an --element text, with
+// the region its block takes.
 struct Element {
+    const LiveBlock *block; // its block of the script, or nullptr for --element
     std::string text;
-    int line = 0;     // of its !SJIS line; 0 for --element
-    long offset = -1; // file position after that line
-    std::vector<ScriptRecord> records;
-    // As read:
     bool found = false;
     uintptr_t base = 0;
-    std::string region;            // a copy, kept for the script's records
-    const uint8_t *data = nullptr; // the bytes listed: the copy, or the walk's own
+    const uint8_t *data = nullptr; // the region as read
     uint32_t size = 0, at = 0;
     std::vector<LiveText> texts;
 };
 
-struct Script {
-    std::string path, label;
-    std::string game; // its first !GAME value
-    std::vector<Element> blocks;
-    std::vector<uint8_t> bytes;
-    std::vector<size_t> line_feeds;
-};
-
-bool read_script(const std::string &path, Script *script) {
-    if (host_read_file(path, &script->bytes) != READ_OK)
-        return false;
-    FILE *file = host_open_stream(path, script->bytes);
-    if (!file)
-        return false;
-    script->path = path;
-    script->label = install_label(path);
-    script->line_feeds = script_line_feeds(script->bytes);
-    char key[SCRIPT_LINE_SIZE] = "", value[SCRIPT_LINE_SIZE] = "";
-    int fields;
-    Element *block = nullptr;
-    while ((fields = script_read_record(file, key, value)) != 0) {
-        const long offset = ftell(file);
-        const int line = script_line_at(script->line_feeds, offset);
-        if (strncmp(key, "!SJIS", 5) == 0 && fields == 2) {
-            script->blocks.emplace_back();
-            block = &script->blocks.back();
-            block->text = value;
-            block->line = line;
-            block->offset = offset;
-        } else if (key[0] == '!') {
-            if (strcmp(key, "!GAME") == 0 && fields == 2 && script->game.empty())
-                script->game = value;
-            block = nullptr;
-        } else if (block) {
-            block->records.push_back(ScriptRecord{line, offset, key});
-        }
-    }
-    fclose(file);
-    return true;
-}
-
-// The region read for the block whose !SJIS line ends at offset.
-void block_region(long offset, std::string *element, void *context) {
-    const auto &regions = *static_cast<const std::map<long, const std::string *> *>(context);
-    const auto r = regions.find(offset);
-    if (r != regions.end())
-        *element = *r->second;
-}
-
-// What lexmend's reader does with the script's records against the regions
-// as read now: the place each record writes at, by the record's file position.
-std::map<long, uint32_t> record_writes(const Script &script, const std::vector<Element> &blocks) {
-    std::map<long, uint32_t> writes;
-    std::vector<uint8_t> bytes = script.bytes;
-    FILE *file = host_open_stream(script.path, bytes);
-    if (!file)
-        return writes;
-    std::map<long, const std::string *> regions;
-    for (const Element &e : blocks)
-        if (e.found)
-            regions[e.offset] = &e.region;
-    g_recorder.live = false;
-    g_recorder.block_source = block_region;
-    g_recorder.block_context = &regions;
-    // Any process but none: the recorder hands out each block's region.
-    recorder_run(file, reinterpret_cast<GameProcess>(1), false);
-    fclose(file);
-    g_recorder.block_source = nullptr;
-    g_recorder.block_context = nullptr;
-    for (const ScriptEvent &e : g_recorder.events)
-        if (e.kind == EVENT_WRITE)
-            writes[e.offset] = static_cast<uint32_t>(e.address - kRecorderBase);
-    g_recorder.events.clear();
-    return writes;
-}
+// Where each record of the script writes, by the record's file position:
+// the offset in its block's region, as the forecast of --live has it.
+typedef std::map<long, uint32_t> RecordWrites;
 
 struct Outcome {
     const char *does; // "written", "written-elsewhere", "missed", or nullptr: not named
@@ -164,12 +82,12 @@ struct Outcome {
     std::string words;
 };
 
-Outcome outcome(const Element &e, const LiveText &t, const std::map<long, uint32_t> &writes) {
+Outcome outcome(const Element &e, const LiveText &t, const RecordWrites &writes) {
     const std::string text(reinterpret_cast<const char *>(e.data) + t.offset, t.length);
-    const ScriptRecord *writer = nullptr;
-    const ScriptRecord *named = nullptr;
+    const LiveRecord *writer = nullptr;
+    const LiveRecord *named = nullptr;
     std::string lines;
-    for (const ScriptRecord &r : e.records) {
+    for (const LiveRecord &r : e.block->records) {
         const auto w = writes.find(r.offset);
         if (w != writes.end() && w->second == t.offset) {
             writer = &r; // the last write there is the one that stays
@@ -201,16 +119,17 @@ const char *place_of(const Element &e, const LiveText &t) {
     return t.offset > e.at ? "after" : "element";
 }
 
-void print_texts(const Element &e, const std::string &label, const std::map<long, uint32_t> *writes,
+void print_texts(const Element &e, const std::string &label, const RecordWrites *writes,
                  bool as_json) {
     std::string out; // written at once: a region may hold many thousands of texts
-    const std::string where = e.line ? label + ":" + std::to_string(e.line) : "--element";
+    const int line = e.block ? e.block->line : 0;
+    const std::string where = line ? label + ":" + std::to_string(line) : "--element";
     const std::string element = live_json_text(e.text);
     if (as_json) {
         appendf(&out,
                 "{\"element\":%s,\"line\":%s,\"region\":%s,\"size\":%u,\"element_offset\":%s,"
                 "\"texts\":%zu}\n",
-                live_json_text(e.text).c_str(), e.line ? std::to_string(e.line).c_str() : "null",
+                live_json_text(e.text).c_str(), line ? std::to_string(line).c_str() : "null",
                 e.found ? ("\"" + live_address(e.base) + "\"").c_str() : "null", e.size,
                 e.found ? std::to_string(e.at).c_str() : "null", e.texts.size());
     } else if (!e.found) {
@@ -284,7 +203,7 @@ void print_texts(const Element &e, const std::string &label, const std::map<long
 
 // The game's name for the draft's !GAME line: the script's, else TITLE_NAME
 // of the folder's Start.ini, else the executable's name.
-std::string game_name(const Script &script, const std::string &folder, const LiveGame &game) {
+std::string game_name(const LiveScript &script, const std::string &folder, const LiveGame &game) {
     if (!script.game.empty())
         return script.game;
     InstallFolder install;
@@ -299,12 +218,18 @@ std::string game_name(const Script &script, const std::string &folder, const Liv
     return dot == std::string::npos ? game.exe : game.exe.substr(0, dot);
 }
 
+// Written beside path under another name and put in its place, so that a
+// draft there already stays whole when the write fails.
 bool write_file(const std::string &path, const std::string &bytes) {
-    FILE *file = fopen(path.c_str(), "wb");
+    const std::string part = path + ".part";
+    FILE *file = fopen(part.c_str(), "wb");
     if (!file)
         return false;
     const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
+    if (fclose(file) == 0 && written && host_replace_file(part, path))
+        return true;
+    remove(part.c_str());
+    return false;
 }
 
 class Lister {
@@ -316,21 +241,16 @@ class Lister {
         if (!convert(o_.finds, "--find: ", &finds) ||
             !convert(o_.elements, "--element: ", &elements))
             return 3;
-        std::vector<LiveGame> games;
-        if (!live_find_game(o_.live.pid, &game_, &games, &error_))
+        LiveOpenGame open;
+        if (!live_games_open(o_.live.pid, &open, &error_))
             return fail();
-        if (o_.live.pid == 0) {
-            const std::string warning = live_games_warning(games, game_);
-            if (!warning.empty())
-                fprintf(stderr, "titlecheck: warning: %s\n", warning.c_str());
-        }
+        game_ = open.game;
+        process_ = open.process;
+        if (!open.warning.empty())
+            fprintf(stderr, "titlecheck: warning: %s\n", open.warning.c_str());
         if (!o_.draft.empty() && !o_.force && host_probe(o_.draft) != HOST_MISSING) {
             error_ = "--draft: " + o_.draft + LIVE_DRAFT_EXISTS_TEXT;
-            return fail();
-        }
-        process_ = live_host_open(game_.pid);
-        if (!process_) {
-            error_ = LIVE_CANNOT_OPEN_TEXT + std::to_string(game_.pid) + " (" + game_.exe + ")";
+            live_host_close(process_);
             return fail();
         }
         int code = 0;
@@ -391,26 +311,38 @@ class Lister {
         return code;
     }
 
+    static void say_progress(void *context, int, size_t number, size_t total) {
+        Lister &l = *static_cast<Lister *>(context);
+        if (number == l.progress_number_ || number == 0 || number > l.script_.blocks.size())
+            return;
+        l.progress_number_ = number;
+        l.progress_.say("the element " + live_quoted(l.script_.blocks[number - 1].element) + " (" +
+                        std::to_string(number) + " of " + std::to_string(total) + ")");
+    }
+
     int list_elements(const std::vector<std::string> &given) {
         // The script names the blocks when no element is given, and the game
         // in a draft; --texts --element needs neither.
-        Script script;
         std::string path = o_.live.script;
         const bool wanted = given.empty() || !o_.draft.empty();
         if (wanted && path.empty() && !folder().empty())
             path = host_join(folder(), kScriptName);
-        const bool has_script =
-            wanted && !path.empty() && host_probe(path) == HOST_FILE && read_script(path, &script);
-        std::vector<Element> elements;
+        const bool has_script = wanted && !path.empty() && host_probe(path) == HOST_FILE &&
+                                live_script_read(path, &script_);
+        const std::string label = has_script ? install_label(path) : std::string();
+        // The blocks listed: the given elements, or the script's blocks that name one.
+        LiveScript listed;
         if (!given.empty()) {
-            for (const std::string &text : given) {
-                elements.emplace_back();
-                elements.back().text = text;
-            }
+            for (const std::string &text : given)
+                listed.blocks.push_back(LiveBlock{0, -1, text, false, 0, {}});
         } else if (has_script) {
-            elements = script.blocks;
+            listed = script_;
         }
-        if (elements.empty()) {
+        std::vector<size_t> shown; // the blocks of listed that are listed
+        for (size_t k = 0; k < listed.blocks.size(); ++k)
+            if (!listed.blocks[k].element.empty())
+                shown.push_back(k);
+        if (shown.empty()) {
             error_ =
                 LIVE_NO_ELEMENTS_TEXT + (path.empty() ? std::string("none found") : path) + ")";
             return fail();
@@ -419,58 +351,62 @@ class Lister {
         const bool records = given.empty() && o_.draft.empty();
         std::string draft;
         if (!o_.draft.empty())
-            draft = live_draft_head(game_name(script, folder(), game_));
+            draft = live_draft_head(game_name(script_, folder(), game_));
+        std::swap(script_, listed); // the progress names the blocks listed
+        LiveForecastOptions options;
+        options.records = records;
+        options.every_block = true;
+        options.progress = say_progress;
+        options.context = this;
+        const LiveForecast forecast = live_forecast(script_, live_host_source(process_), options);
+        if (forecast.end == LIVE_FORECAST_ENDED || !live_host_running(process_)) {
+            error_ = LIVE_ENDED_TEXT;
+            return fail();
+        }
+        if (forecast.end == LIVE_FORECAST_TOO_LARGE) {
+            error_ = live_too_large_words(forecast.too_large_base, forecast.too_large_size);
+            return fail();
+        }
+        RecordWrites writes;
+        for (const LiveWrite &w : forecast.writes)
+            writes[script_.blocks[w.block].records[w.record].offset] = w.at;
         uint32_t drafted = 0, keyed = 0, left = 0;
         int code = 0;
-        for (size_t i = 0; i < elements.size(); ++i) {
-            Element &e = elements[i];
-            progress_.say("the element " + live_quoted(e.text) + " (" + std::to_string(i + 1) +
-                          " of " + std::to_string(elements.size()) + ")");
-            pattern_set(e.text.data(), static_cast<uint32_t>(e.text.size()));
-            ElementCopy copy{};
-            e.found = live_host_walk(process_, &copy);
-            if (ended())
-                return fail();
+        for (size_t n = 0; n < shown.size(); ++n) {
+            const size_t k = shown[n];
+            const LiveBlockFacts &b = forecast.blocks[k];
+            Element e;
+            e.block = given.empty() ? &script_.blocks[k] : nullptr;
+            e.text = script_.blocks[k].element;
+            e.found = b.found;
             if (!e.found) {
                 code = 1;
                 if (!draft.empty())
                     draft += "# not in the game's memory now, no block: element " +
-                             std::to_string(i + 1) + "\r\n";
-                else if (!records)
-                    print_texts(e, script.label, nullptr, o_.json);
+                             std::to_string(n + 1) + "\r\n";
+                else
+                    print_texts(e, label, nullptr, o_.json);
                 continue;
             }
-            e.base = copy.base;
-            e.size = copy.size;
+            // The region as the game holds it now, without the script's writes.
+            e.base = b.base;
+            e.size = b.size;
+            e.data = b.raw->data();
             pattern_set(e.text.data(), static_cast<uint32_t>(e.text.size()));
-            e.at = static_cast<uint32_t>(pattern_find(copy.data, copy.size, 0));
-            e.texts = live_scan_texts(copy.data, copy.size, o_.ascii);
+            const int32_t at = pattern_find(e.data, e.size, 0);
+            e.at = at >= 0 ? static_cast<uint32_t>(at) : b.element_at;
+            e.texts = live_scan_texts(e.data, e.size, o_.ascii);
             if (!draft.empty()) {
-                const LiveDraftBlock block =
-                    live_draft_block(e.text, copy.data, copy.size, e.texts);
+                const LiveDraftBlock block = live_draft_block(e.text, e.data, e.size, e.texts);
                 draft += block.text;
                 ++drafted;
                 keyed += block.records;
                 left += block.left;
                 continue;
             }
-            // The script's records are followed once every region is read,
-            // so each region is kept; without them it is listed at once.
-            if (records) {
-                e.region.assign(reinterpret_cast<const char *>(copy.data), copy.size);
-                e.data = reinterpret_cast<const uint8_t *>(e.region.data());
-            } else {
-                e.data = copy.data;
-                print_texts(e, script.label, nullptr, o_.json);
-                e.data = nullptr;
-            }
+            print_texts(e, label, records ? &writes : nullptr, o_.json);
         }
         pattern_release();
-        if (records) {
-            const std::map<long, uint32_t> writes = record_writes(script, elements);
-            for (const Element &e : elements)
-                print_texts(e, script.label, &writes, o_.json);
-        }
         if (!o_.draft.empty()) {
             if (!write_file(o_.draft, draft)) {
                 error_ = LIVE_DRAFT_UNWRITTEN_TEXT + o_.draft;
@@ -494,6 +430,8 @@ class Lister {
     std::string folder_, error_;
     bool folder_known_ = false;
     Progress progress_;
+    LiveScript script_;
+    size_t progress_number_ = 0;
 };
 
 } // namespace

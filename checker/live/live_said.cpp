@@ -1,7 +1,7 @@
 #include "checker/live/live_said.h"
 
 #include "checker/host/host.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_messages.h"
 #include "checker/live/live_words.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the live check says of one write of the script: where it lands and its
 // room, what the player reads after every write, and the damage it does.
-// Platform-free: the run (live_run.cpp) gathers the facts and places the
-// findings at their lines.
+// Platform-free: the forecast (live_forecast.cpp) gathers the facts and live_findings.cpp places
+// the findings at their lines.
 #pragma once
 #include "checker/finding.h"
 #include "checker/live/live_after.h"

@@ -1,6 +1,7 @@
 #include "checker/live/live_words.h"
 
 #include "checker/host/host.h"
+#include "checker/live/live_forecast.h"
 #include "checker/live/live_room.h"
 #include "checker/output/report.h"
 
@@ -37,4 +38,10 @@ std::string live_plural(size_t n, const char *one, const char *many) {
 
 std::string live_region_words(uintptr_t base, uint32_t size) {
     return "the region at " + live_address(base) + " (" + live_plural(size, "byte", "bytes") + ")";
+}
+
+std::string live_too_large_words(uintptr_t base, uint32_t size) {
+    return live_region_words(base, size) + " is larger than the " +
+           std::to_string(kLiveCopyLimit >> 20) +
+           " MiB the check copies of one region: its texts cannot be checked";
 }

@@ -21,3 +21,6 @@ std::string live_plural(size_t n, const char *one, const char *many);
 
 // "the region at 0x01662000 (8192 bytes)".
 std::string live_region_words(uintptr_t base, uint32_t size);
+
+// Why a region is not copied: it is larger than kLiveCopyLimit.
+std::string live_too_large_words(uintptr_t base, uint32_t size);

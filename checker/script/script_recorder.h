@@ -27,6 +27,11 @@ typedef void (*ScriptEventSink)(const ScriptEvent &event, void *context);
 // offset holds.
 typedef void (*ScriptBlockSource)(long offset, std::string *element, void *context);
 
+// Finds the element of the block whose !SJIS line ends at offset in a game
+// the caller reads, as lexmend's game_find_element does: false when no region
+// holds it.
+typedef bool (*ScriptElementFinder)(long offset, ElementCopy *copy, void *context);
+
 struct ScriptRecorder {
     FILE *file; // the script being read, for its position
     // What a located element holds, asked for when the block starts: the
@@ -43,7 +48,10 @@ struct ScriptRecorder {
     void *sink_context;
     std::vector<ScriptEvent> events;
     std::jmp_buf exit_jump;
-    bool live; // elements come from the running game (live_find_element)
+    // With a finder, elements come from it (a running game) in place of the
+    // recorder's own.
+    ScriptElementFinder finder;
+    void *finder_context;
 };
 
 extern ScriptRecorder g_recorder;
@@ -54,7 +62,3 @@ constexpr uintptr_t kRecorderBase = 0x10000;
 // Runs lexmend's reader over file from its start with the recorder in place
 // of the game; the reader's result, or -1 when it ended the process.
 int recorder_run(FILE *file, GameProcess process, bool dry_run);
-
-// A live check's element lookup in the game's memory (checker/live), in
-// place of the recorder's own element while g_recorder.live is set.
-bool live_find_element(GameProcess process, ElementCopy *copy);

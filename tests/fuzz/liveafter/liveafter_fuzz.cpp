@@ -70,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const Raw &r : raw) {
         const uint32_t at = r.offset % n;
         const uint32_t key = r.key % (n - at) + 1; // a key found there fits in the region
-        writes.push_back(LiveLaid{base, at, key, r.text});
+        writes.push_back(LiveLaid{0, at, key, r.text});
     }
-    const LiveRegions regions = {{base, region}};
+    const LiveRegions regions = {{base, &region}};
     const std::vector<LiveAfter> after = live_after(regions, writes);
     check(after.size() == writes.size());
 

@@ -2,9 +2,14 @@
 // every text listed stands in the region as the rule says, none is missed
 // against a plain byte-by-byte reading of the rule, each room counts the
 // zeros that are there, and every line of the draft fits the reader's line.
+// lexmend's own reader, run over the draft against the region, writes each
+// record at the very text its comment names, and at no other place.
 #include "checker/live/live_draft.h"
 #include "checker/live/live_scan.h"
+#include "checker/script/script_recorder.h"
 #include "patcher/script.h"
+
+#include <cstdio>
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,5 +105,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         line_start = i + 1;
     }
     check(line_start == block.text.size());
+
+    // The offset in each record's comment ("# +0x1F room ..."), in order.
+    std::vector<uint32_t> named;
+    for (size_t at = block.text.find("\r\n# +0x"); at != std::string::npos;
+         at = block.text.find("\r\n# +0x", at + 1)) {
+        const size_t end = block.text.find("\r\n", at + 2);
+        const std::string comment = block.text.substr(at + 2, end - at - 2);
+        if (comment.compare(comment.find(' ', 3), 6, " room ") != 0)
+            continue; // a text left out: "# +0x1F left out: ..."
+        named.push_back(static_cast<uint32_t>(strtoul(comment.c_str() + 3, nullptr, 16)));
+    }
+    check(named.size() == block.records);
+    if (block.text.find("!SJIS") == std::string::npos)
+        return 0;
+    std::string draft = live_draft_head("game") + block.text;
+    FILE *file = fmemopen(&draft[0], draft.size(), "rb");
+    if (!file)
+        return 0;
+    struct Source {
+        const uint8_t *data;
+        uint32_t size;
+        static void hand(long, std::string *element, void *context) {
+            const Source &s = *static_cast<const Source *>(context);
+            element->assign(reinterpret_cast<const char *>(s.data), s.size);
+        }
+    } source{region, n};
+    g_recorder.block_source = Source::hand;
+    g_recorder.block_context = &source;
+    recorder_run(file, reinterpret_cast<GameProcess>(1), false);
+    fclose(file);
+    g_recorder.block_source = nullptr;
+    g_recorder.block_context = nullptr;
+    std::vector<uint32_t> written;
+    for (const ScriptEvent &e : g_recorder.events) {
+        check(e.kind == EVENT_LOOKUP || e.kind == EVENT_WRITE);
+        if (e.kind == EVENT_WRITE)
+            written.push_back(static_cast<uint32_t>(e.address - kRecorderBase));
+    }
+    g_recorder.events.clear();
+    check(written == named);
+    for (uint32_t at : named) {
+        bool listed = false;
+        for (const LiveText &t : texts)
+            listed = listed || t.offset == at;
+        check(listed);
+    }
     return 0;
 }

@@ -2,7 +2,7 @@
 // build says of them (the lists themselves run under Wine: tests/e2e/live).
 #include "checker/command_line.h"
 #include "checker/live/live.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_messages.h"
 
 #include <gtest/gtest.h>
 

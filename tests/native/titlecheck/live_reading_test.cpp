@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,8 +120,11 @@ TEST(LiveOverrun, TextSplitCharacterOrTheGamesData) {
 
 namespace {
 
+// The copy lives as long as the test program: live_after only borrows it.
 LiveRegions one_region(const std::string &bytes) {
-    return {{0x1000, std::vector<uint8_t>(bytes.begin(), bytes.end())}};
+    static std::list<std::vector<uint8_t>> kept;
+    kept.emplace_back(bytes.begin(), bytes.end());
+    return {{0x1000, &kept.back()}};
 }
 
 } // namespace
@@ -132,7 +137,7 @@ TEST(LiveAfter, AnOverrunChangesTheNextText) {
     region.replace(12, 2, "f\x01"); // data between the texts, run over too
     region.replace(16, 6, "おわる");
     const std::vector<LiveAfter> after =
-        live_after(one_region(region), {{0x1000, 1, 10, "ABCDEFGHIJKLMNOPQR"}});
+        live_after(one_region(region), {{0, 1, 10, "ABCDEFGHIJKLMNOPQR"}});
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].before, "はじめから");
     EXPECT_EQ(after[0].after, "ABCDEFGHIJKLMNOPQR");
@@ -144,17 +149,17 @@ TEST(LiveAfter, AnOverrunChangesTheNextText) {
 
 TEST(LiveAfter, PartOfALongerTextAndASplitCharacter) {
     const std::vector<LiveAfter> tail =
-        live_after(one_region(std::string("\0つづきから\0", 12)), {{0x1000, 7, 4, "from"}});
+        live_after(one_region(std::string("\0つづきから\0", 12)), {{0, 7, 4, "from"}});
     EXPECT_TRUE(tail[0].inside);
     EXPECT_EQ(tail[0].after, "つづきfrom");
 
     const std::vector<LiveAfter> head =
-        live_after(one_region(std::string("\0はじめから\0", 12)), {{0x1000, 1, 6, "New"}});
+        live_after(one_region(std::string("\0はじめから\0", 12)), {{0, 1, 6, "New"}});
     EXPECT_TRUE(head[0].inside); // the text went on after the key
     EXPECT_EQ(head[0].after, "New");
 
     const std::vector<LiveAfter> split =
-        live_after(one_region(std::string("\0\x89\xE6\x96\xCA\0", 6)), {{0x1000, 2, 3, "X"}});
+        live_after(one_region(std::string("\0\x89\xE6\x96\xCA\0", 6)), {{0, 2, 3, "X"}});
     EXPECT_TRUE(split[0].holder.split);
     EXPECT_FALSE(split[0].inside); // said as a split, not twice
     EXPECT_EQ(split[0].after, "\x89X");
@@ -165,12 +170,31 @@ TEST(LiveAfter, PartOfALongerTextAndASplitCharacter) {
 TEST(LiveAfter, EveryWriteInOrder) {
     std::string region(48, '\0');
     region.replace(1, 10, "はじめから");
-    const std::vector<LiveAfter> after = live_after(
-        one_region(region), {{0x1000, 1, 10, "Start a new game"}, {0x1000, 9, 3, "fresh"}});
+    const std::vector<LiveAfter> after =
+        live_after(one_region(region), {{0, 1, 10, "Start a new game"}, {0, 9, 3, "fresh"}});
     EXPECT_EQ(after[0].into, SIZE_MAX);
     EXPECT_EQ(after[1].into, 0u);
     EXPECT_EQ(after[0].after, "Start a fresh");
     EXPECT_EQ(after[1].before, "Start a new game");
     EXPECT_EQ(after[1].after, "Start a fresh");
     EXPECT_TRUE(after[1].inside);
+}
+
+// A region read twice, grown in between: each write is read in its own copy,
+// and laid over the other only where that copy holds its addresses.
+TEST(LiveAfter, TwoCopiesOfOneBaseEachIndexedByItsOwnSize) {
+    const std::vector<uint8_t> first(8, 'a');
+    std::vector<uint8_t> grown(40, 0);
+    const std::string text = "\x83\x81\x83\x6a\x83\x85\x81\x5b"; // メニュー
+    std::copy(text.begin(), text.end(), grown.begin() + 24);
+    const LiveRegions regions = {{0x1000, &first}, {0x1000, &grown}};
+    const std::vector<LiveAfter> after =
+        live_after(regions, {{1, 24, 8, "Menu"}, {0, 2, 1, "b"}, {0, 30, 1, "x"}});
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].before, text);
+    EXPECT_EQ(after[0].after, "Menu");
+    EXPECT_EQ(after[1].before, "aaaaaaaa"); // no zero in the copy: read to its end
+    EXPECT_EQ(after[1].after, "aab");
+    EXPECT_EQ(after[2].before, ""); // outside its own copy: nothing read
+    EXPECT_EQ(after[2].after, "");
 }

@@ -3,6 +3,7 @@
 #include "checker/live/live_draft.h"
 #include "checker/live/live_scan.h"
 #include "checker/script/script_recorder.h"
+#include "patcher/script.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,7 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
     EXPECT_NE(block.text.find("left out: holds a blank, which ends a key: A B"), std::string::npos);
     const std::string draft = live_draft_head("テスト") + block.text;
     EXPECT_EQ(draft.find('\n', 0), draft.find("\r\n", 0) + 1);
+    EXPECT_NE(draft.find("\r\n!GAME = テスト\r\n"), std::string::npos) << draft;
 
     FILE *file = fmemopen(const_cast<char *>(draft.data()), draft.size(), "rb");
     ASSERT_NE(file, nullptr);
@@ -155,7 +157,6 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
                 *element = *s.region;
         }
     } source{static_cast<long>(after_element), &region};
-    g_recorder.live = false;
     g_recorder.block_source = Source::hand;
     g_recorder.block_context = &source;
     EXPECT_EQ(recorder_run(file, reinterpret_cast<GameProcess>(1), false), 0);
@@ -178,20 +179,34 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
             keyed.push_back(t.offset);
     EXPECT_EQ(places, keyed);
     EXPECT_EQ(after, region);
+    // The reader names the game from the draft's !GAME line.
+    EXPECT_STREQ(game_display_name, "テスト");
 }
 
-// "ニュー" stands inside "メニュー" before its own place: a record would
-// write there, so it stays a comment.
-TEST(LiveDraft, ATextMetFirstInsideAnEarlierOneIsLeftOut) {
-    const std::string region = bytes("メニュー\0ニュー\0", 16);
-    const uint8_t *data = reinterpret_cast<const uint8_t *>(region.data());
-    const auto texts = live_scan_texts(data, 16, false);
-    ASSERT_EQ(texts.size(), 2u);
-    const LiveDraftBlock block = live_draft_block("メニュー", data, 16, texts);
-    EXPECT_EQ(block.records, 1u);
-    EXPECT_NE(block.text.find("# +0x9 left out: the search meets it first at +0x2: ニュー"),
-              std::string::npos)
-        << block.text;
+// A text that lexmend's search, going on from the hit before it, meets first
+// at another place stays a comment: a record would write there. "メニ" is
+// the start of "メニュー", the hit before it, where the search goes on from.
+TEST(LiveDraft, ATextTheSearchMeetsFirstElsewhereIsLeftOut) {
+    struct Case {
+        std::string region;
+        std::string comment;
+    };
+    const Case cases[] = {
+        {bytes("メニュー\0ニュー\0", 16),
+         "# +0x9 left out: the search meets it first at +0x2: ニュー"},
+        {bytes("メニュー\0メニ\0", 14), "# +0x9 left out: the search meets it first at +0x0: メニ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.comment);
+        const uint8_t *data = reinterpret_cast<const uint8_t *>(c.region.data());
+        const uint32_t size = static_cast<uint32_t>(c.region.size());
+        const auto texts = live_scan_texts(data, size, false);
+        ASSERT_EQ(texts.size(), 2u);
+        const LiveDraftBlock block = live_draft_block("メニュー", data, size, texts);
+        EXPECT_EQ(block.records, 1u);
+        EXPECT_EQ(block.left, 1u);
+        EXPECT_NE(block.text.find(c.comment), std::string::npos) << block.text;
+    }
 }
 
 // The element's own line must be read back whole, or the block names another element.
@@ -208,6 +223,8 @@ TEST(LiveDraft, AnElementThatCannotStandOnALineGetsNoBlock) {
         {std::string(231, 'a'), false},
         {"a\nb", false},
         {bytes("a\0b", 3), false},
+        {"  ", false}, // the reader passes over blanks before a value: no element
+        {" a", false}, // read as "a"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.element.size());

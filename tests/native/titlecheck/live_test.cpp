@@ -4,11 +4,11 @@
 #include "checker/live/live.h"
 #include "checker/live/live_games.h"
 #include "checker/live/live_room.h"
-#include "checker/live/live_texts.h"
+#include "checker/live/live_script.h"
+#include "checker/live/live_messages.h"
 #include "tests/native/titlecheck/program_run.h"
 
 #include <gtest/gtest.h>
-
 
 #include <cstdio>
 #include <string>
@@ -172,4 +172,46 @@ TEST(LiveCheck, UnfinishedCheckSarifLogSaysWhy) {
     EXPECT_NE(without.out.find(failed), std::string::npos) << without.out;
     EXPECT_NE(without.out.find("\"results\":[]"), std::string::npos) << without.out;
     EXPECT_EQ(without.err, std::string("titlecheck: ") + LIVE_NEEDS_WINDOWS_TEXT + "\n");
+}
+
+// The script as every live mode reads it: blocks, records and the first
+// !GAME line, with columns in characters (a two-byte key counts five, not ten).
+TEST(LiveScript, BlocksRecordsAndColumnsInCharacters) {
+    const std::string text =
+        "!GAME = ゲーム\r\n!SJIS = メニュー\r\n  はじめから = Start\r\n"
+        "つづき\r\n!END\r\n!SJISQUIET =  画面\r\nOK = はい\r\n!GAME = 二つ目\r\n";
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    LiveScript script;
+    ASSERT_TRUE(live_script_parse("lexmend.dat", bytes, &script));
+    EXPECT_EQ(script.game, "ゲーム");
+    ASSERT_EQ(script.blocks.size(), 2u);
+    const LiveBlock &menu = script.blocks[0];
+    EXPECT_EQ(menu.line, 2);
+    EXPECT_EQ(menu.element, "メニュー");
+    EXPECT_TRUE(menu.exact);
+    EXPECT_EQ(menu.value_column, 9);
+    struct Case {
+        const LiveRecord &record;
+        int line;
+        std::string key, value;
+        int key_column, value_column;
+    };
+    const Case cases[] = {
+        {menu.records.at(0), 3, "はじめから", "Start", 3, 11},
+        {menu.records.at(1), 4, "つづき", "", 1, 1}, // a key alone: the value's column is the key's
+        {script.blocks[1].records.at(0), 7, "OK", "はい", 1, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.record.line, c.line);
+        EXPECT_EQ(c.record.key, c.key);
+        EXPECT_EQ(c.record.value, c.value);
+        EXPECT_EQ(c.record.key_column, c.key_column);
+        EXPECT_EQ(c.record.value_column, c.value_column);
+    }
+    EXPECT_FALSE(script.blocks[1].exact);
+    EXPECT_EQ(script.blocks[1].element, "画面");
+    EXPECT_EQ(script.blocks[1].value_column, 15);
+    EXPECT_EQ(live_script_block_at(script, menu.offset), 0u);
+    EXPECT_EQ(live_script_block_at(script, menu.offset + 1), SIZE_MAX);
 }

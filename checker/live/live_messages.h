@@ -1,4 +1,4 @@
-// Every text of the live check.
+// Every message of the live check that is not a finding: errors, warnings, progress.
 #pragma once
 
 constexpr const char LIVE_NEEDS_WINDOWS_TEXT[] =

@@ -1,0 +1,72 @@
+#include "checker/live/live_findings.h"
+
+#include "checker/host/host.h"
+#include "checker/live/live_forecast.h"
+#include "checker/live/live_forecast_said.h"
+#include "checker/live/live_messages.h"
+#include "checker/live/live_room.h"
+#include "checker/live/live_script.h"
+#include "checker/live/live_words.h"
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+// Says on standard error which block is read once the check takes longer
+// than a second.
+struct Progress {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    int line = 0;
+};
+
+void say_progress(void *context, int line, size_t number, size_t total) {
+    Progress &p = *static_cast<Progress *>(context);
+    if (line == p.line || std::chrono::steady_clock::now() - p.start < std::chrono::seconds(1))
+        return;
+    p.line = line;
+    fprintf(stderr, "%s%d (%zu of %zu)\n", LIVE_PROGRESS_TEXT, line, number, total);
+}
+
+struct Columns {
+    int key, value;
+};
+
+} // namespace
+
+bool live_findings(const LiveSource &source, const std::string &path, const std::string &label,
+                   Findings *findings, std::string *error) {
+    LiveScript script;
+    if (!live_script_read(path, &script))
+        return true; // the script check has said that it cannot be read
+    Progress progress;
+    LiveForecastOptions options;
+    options.progress = say_progress;
+    options.context = &progress;
+    const LiveForecast forecast = live_forecast(script, source, options);
+    if (forecast.end == LIVE_FORECAST_ENDED) {
+        *error = LIVE_ENDED_TEXT;
+        return false;
+    }
+    if (forecast.end == LIVE_FORECAST_TOO_LARGE) {
+        *error = live_too_large_words(forecast.too_large_base, forecast.too_large_size);
+        return false;
+    }
+    std::map<int, Columns> columns;
+    for (const LiveBlock &b : script.blocks) {
+        columns[b.line] = Columns{1, b.value_column};
+        for (const LiveRecord &r : b.records)
+            columns[r.line] = Columns{r.key_column, r.value_column};
+    }
+    for (const LiveSaidAt &s : live_forecast_said(script, forecast)) {
+        int column = 0;
+        const auto c = columns.find(s.line);
+        if (c != columns.end() && s.at != LIVE_AT_LINE)
+            column = s.at == LIVE_AT_KEY ? c->second.key : c->second.value;
+        finding_add_at(findings, s.rule, label, s.line, column, s.message,
+                       s.shown.empty() ? std::string() : host_to_utf8(s.shown));
+        findings->back().fields = s.fields;
+    }
+    return true;
+}

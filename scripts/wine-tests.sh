@@ -17,7 +17,9 @@ if [ -z "${DISPLAY:-}" ]; then
   done
   # -displayfd: Xvfb writes the display's number once it takes connections.
   ready="$(mktemp)"
-  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+  # Its messages kept: a window that cannot be made shows only in the tests.
+  xlog="${VS_RESULTS:-$root/build}/xvfb.log"
+  Xvfb "$disp" -screen 0 1024x768x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xlog" 2>&1 &
   xvfb_pid=$!
   export DISPLAY="$disp"
   # 10 s at most, times the machine's factor.

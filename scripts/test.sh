@@ -139,7 +139,7 @@ if [ "$guest" = 1 ]; then
     echo "== the i686 guest itself failed on every try (said above): the i686 tests have no result"
   fi
   [ "$code" -eq 0 ] || status=1
-  took "the guest's job, after the layer here"
+  took "the guest's job after the layer here"
   scripts/guest-sarif.sh || status=1
   took "the guest's SARIF logs"
 

@@ -123,28 +123,53 @@ bool directly_in(const char *image, const char *dir, UINT dir_size) {
            image[dir_size] == '\\' && strchr(image + dir_size + 1, '\\') == nullptr;
 }
 
+enum ProcessKind { PROCESS_OURS, PROCESS_WINE, PROCESS_UNNAMED, PROCESS_GONE };
+
 // Wine's own services (services.exe and those it starts) are children of
 // whichever program first needed them; ending them with that program's tree
 // would make the next program start them anew, holding the test runner's
 // output pipe open, and waiting for them would never end. Wine's programs
 // lie in the Windows folder and its system folders; a program that runs
 // from elsewhere below the Windows folder (its Temp folder) is no service.
-bool is_system_process(DWORD pid) {
+// Wine names a program only once it is under way (about half a second here,
+// seconds in an emulated machine under load): until then it may be Wine's
+// desktop, which the first window of a program of ours starts in its tree.
+ProcessKind process_kind(DWORD pid) {
     static char windows[MAX_PATH] = {};
     static const UINT windows_size = GetWindowsDirectoryA(windows, MAX_PATH);
     static char system[MAX_PATH] = {};
     static const UINT system_size = GetSystemDirectoryA(system, MAX_PATH);
     static char wow64[MAX_PATH] = {};
     static const UINT wow64_size = GetSystemWow64DirectoryA(wow64, MAX_PATH);
-    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    HANDLE h = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, pid);
     if (!h)
-        return false;
+        return PROCESS_GONE;
     char image[MAX_PATH] = {};
-    bool named = GetModuleFileNameExA(h, nullptr, image, MAX_PATH) != 0;
+    const bool named = GetModuleFileNameExA(h, nullptr, image, MAX_PATH) != 0;
+    const bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
     CloseHandle(h);
-    return named &&
-           (directly_in(image, windows, windows_size) || directly_in(image, system, system_size) ||
-            directly_in(image, wow64, wow64_size));
+    if (ended)
+        return PROCESS_GONE;
+    if (!named)
+        return PROCESS_UNNAMED;
+    return directly_in(image, windows, windows_size) || directly_in(image, system, system_size) ||
+                   directly_in(image, wow64, wow64_size)
+               ? PROCESS_WINE
+               : PROCESS_OURS;
+}
+
+bool is_system_process(DWORD pid) {
+    return process_kind(pid) == PROCESS_WINE;
+}
+
+// A program not yet named is waited for until it is, its end, or `limit` ms
+// after `start` (GetTickCount): ending Wine's desktop as it starts fails the
+// window that started it.
+ProcessKind process_kind_named(DWORD pid, DWORD start, DWORD limit) {
+    ProcessKind kind;
+    while ((kind = process_kind(pid)) == PROCESS_UNNAMED && GetTickCount() - start < limit)
+        Sleep(20);
+    return kind;
 }
 
 void collect_descendants(const std::vector<ProcLink> &links, DWORD pid, std::vector<DWORD> *out) {
@@ -302,8 +327,10 @@ void robot_end_tree(const RobotProcess &p) {
         return;
     }
     // Wine's own programs that joined the job serve every program: they stay.
+    const DWORD start = GetTickCount();
     for (DWORD pid : pids) {
-        if (pid != p.pid && !is_system_process(pid)) {
+        if (pid != p.pid &&
+            process_kind_named(pid, start, robot_limit(kRobotWait)) != PROCESS_WINE) {
             terminate_pid(pid);
         }
     }

@@ -176,6 +176,31 @@ TEST_F(RobotTest, KillTreeEndsChildrenToo) {
     EXPECT_EQ(p.process, nullptr);
 }
 
+// Wine's own programs in a tree serve every program after it and stay when
+// the tree is ended, also one ended just after its start, before Wine can
+// name it (as Wine's desktop is, started by a program's first window).
+TEST_F(RobotTest, EndTreeLeavesWinesOwnProgramJustStarted) {
+    std::string out = dir_ + "\\wine.txt";
+    RobotProcess p;
+    ASSERT_TRUE(robot_start(subject_path().c_str(), ("wine-program " + out).c_str(), nullptr, &p));
+    std::string child;
+    const DWORD start = GetTickCount();
+    while (!(robot_read_file(out, &child) && !child.empty()) &&
+           GetTickCount() - start < robot_limit(kRobotWait)) {
+        Sleep(5);
+    }
+    ASSERT_FALSE(child.empty()) << "the subject did not name Wine's program";
+    HANDLE h =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(child.c_str(), nullptr, 10));
+    ASSERT_NE(h, nullptr);
+    robot_close(&p);
+    EXPECT_EQ(WaitForSingleObject(h, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "Wine's program was ended with the tree";
+    TerminateProcess(h, 0);
+    WaitForSingleObject(h, robot_limit(kRobotWait));
+    CloseHandle(h);
+}
+
 // A negative check reads its records only once the whole tree has ended: a
 // child still running keeps the wait going after its parent has ended.
 TEST_F(RobotTest, TreeWaitLastsUntilTheChildOfAnEndedParentEnds) {

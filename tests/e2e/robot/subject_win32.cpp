@@ -123,6 +123,30 @@ int run_chain() {
     return static_cast<int>(code);
 }
 
+// Starts one of Wine's own programs, as a program's first window starts
+// Wine's desktop, names it in the output file at once, and waits.
+int run_wine_program() {
+    char line[MAX_PATH + 16] = {};
+    const UINT n = GetSystemDirectoryA(line, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        return 2;
+    }
+    strcat(line, "\\notepad.exe");
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        return 2;
+    }
+    char pid[32];
+    snprintf(pid, sizeof pid, "%lu", pi.dwProcessId);
+    write_out(pid);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    Sleep(INFINITE);
+    return 0;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -166,6 +190,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     if (strcmp(argv[1], "chain") == 0) {
         return run_chain();
+    }
+    if (strcmp(argv[1], "wine-program") == 0) {
+        return run_wine_program();
     }
     if (strcmp(argv[1], "wait") == 0) {
         Sleep(INFINITE);

@@ -2,6 +2,7 @@
 // the draft read back by lexmend's own reader.
 #include "checker/live/live_draft.h"
 #include "checker/live/live_scan.h"
+#include "checker/live/live_words.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/script.h"
 
@@ -157,12 +158,11 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
                 *element = *s.region;
         }
     } source{static_cast<long>(after_element), &region};
-    g_recorder.block_source = Source::hand;
-    g_recorder.block_context = &source;
-    EXPECT_EQ(recorder_run(file, reinterpret_cast<GameProcess>(1), false), 0);
+    RecorderHooks hooks;
+    hooks.block_source = Source::hand;
+    hooks.block_context = &source;
+    EXPECT_EQ(recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false), 0);
     fclose(file);
-    g_recorder.block_source = nullptr;
-    g_recorder.block_context = nullptr;
     std::string after = region;
     std::vector<uint32_t> places;
     for (const ScriptEvent &e : g_recorder.events) {

@@ -6,9 +6,8 @@
 // the runs fail.
 //
 //   livecheck_bench.exe [repetitions]
+#include "bench/livetexts/livebench_win32.h"
 #include "checker/live/live.h"
-#include "checker/live/live_host.h"
-#include "patcher/pattern.h"
 
 #include <windows.h>
 
@@ -20,22 +19,9 @@
 
 namespace {
 
-const char kElement[] = "\x83\x78\x83\x93\x83\x60\x89\xE6\x96\xCA"; // ベンチ画面
 constexpr int kBlocks = 20;
 constexpr int kRecords = 5;
 constexpr double kBound = 2.0;
-
-double now_ms() {
-    LARGE_INTEGER t, f;
-    QueryPerformanceCounter(&t);
-    QueryPerformanceFrequency(&f);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Every block on the game's one element; each record replaces one of the
 // game's page texts ("項目NNNNです", page NNNN) with a shorter one, in address
@@ -44,7 +30,7 @@ std::string script_text() {
     std::string s = "!GAME = Veltane\r\n";
     char line[64];
     for (int b = 0; b < kBlocks; ++b) {
-        s += std::string("!SJIS = ") + kElement + "\r\n";
+        s += std::string("!SJIS = ") + kLiveBenchElement + "\r\n";
         for (int r = 0; r < kRecords; ++r) {
             const int n = b * kRecords + r + 1;
             snprintf(line, sizeof line, "\x8D\x80\x96\xDA%04d\x82\xC5\x82\xB7 = Item %04d\r\n", n,
@@ -56,25 +42,14 @@ std::string script_text() {
     return s;
 }
 
-double walk_alone(DWORD pid, bool *found) {
-    const double start = now_ms();
-    GameProcess process = live_host_open(pid);
-    pattern_set(kElement, sizeof kElement - 1);
-    ElementCopy copy{};
-    *found = process && live_host_walk(process, &copy);
-    pattern_release();
-    live_host_close(process);
-    return now_ms() - start;
-}
-
 // The writes said, or -1 when the check could not be made.
 double checking(DWORD pid, const std::string &script, int *writes) {
     Findings findings;
     std::string error;
     bool script_checked = false;
-    const double start = now_ms();
+    const double start = livebench_now_ms();
     const bool made = live_check(LiveOptions{pid, "", script}, &findings, &error, &script_checked);
-    const double ms = now_ms() - start;
+    const double ms = livebench_now_ms() - start;
     *writes = -1;
     if (!made) {
         fprintf(stderr, "titlecheck --live: %s\n", error.c_str());
@@ -90,35 +65,24 @@ double checking(DWORD pid, const std::string &script, int *writes) {
 
 int main(int argc, char **argv) {
     const int reps = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    char self[MAX_PATH];
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string dir(self);
-    dir.resize(dir.find_last_of('\\') + 1);
-    const std::string script = dir + "livecheck_lexmend.dat";
+    const std::string script = livebench_folder() + "livecheck_lexmend.dat";
     FILE *file = fopen(script.c_str(), "wb");
     const std::string text = script_text();
     if (!file || fwrite(text.data(), 1, text.size(), file) != text.size() || fclose(file) != 0) {
         fprintf(stderr, "cannot write %s\n", script.c_str());
         return 2;
     }
-    const std::string ready = dir + "livecheck_ready.txt";
-    DeleteFileA(ready.c_str());
-    std::string cmd = "\"" + dir + "Veltane.exe\" \"" + ready + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    PROCESS_INFORMATION pi;
+    if (!livebench_start_game(&pi)) {
         fprintf(stderr, "cannot start the game\n");
         return 2;
     }
-    for (int i = 0; i < 600 && GetFileAttributesA(ready.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
-        Sleep(50);
     std::vector<double> walks, checks;
     bool ok = true;
     for (int r = 0; r < reps; ++r) {
         bool found = false;
         int writes = -1;
-        walks.push_back(walk_alone(pi.dwProcessId, &found));
+        walks.push_back(livebench_walk_alone(pi.dwProcessId, &found));
         checks.push_back(checking(pi.dwProcessId, script, &writes));
         if (!found || writes != kBlocks * kRecords) {
             fprintf(stderr, "run %d: element %s, %d writes said of %d\n", r + 1,
@@ -126,11 +90,7 @@ int main(int argc, char **argv) {
             ok = false;
         }
     }
-    TerminateProcess(pi.hProcess, 0);
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    DeleteFileA(ready.c_str());
+    livebench_end_game(&pi);
     if (!ok)
         return 2;
     for (int r = 0; r < reps; ++r)
@@ -140,11 +100,11 @@ int main(int argc, char **argv) {
     std::vector<double> ratios;
     for (int r = 0; r < reps; ++r)
         ratios.push_back(checks[r] / walks[r]);
-    const double ratio = median(ratios);
+    const double ratio = livebench_median(ratios);
     fprintf(stderr,
             "medians: walk alone %.1f ms, --live over %d blocks of %d records %.1f ms; median "
             "ratio of the pairs %.2f (bound: at most %.1f)\n",
-            median(walks), kBlocks, kRecords, median(checks), ratio, kBound);
+            livebench_median(walks), kBlocks, kRecords, livebench_median(checks), ratio, kBound);
     if (ratio > kBound) {
         fprintf(stderr, "titlecheck --live: the ratio %.2f is beyond its bound %.1f\n", ratio,
                 kBound);

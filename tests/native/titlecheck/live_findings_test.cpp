@@ -5,6 +5,7 @@
 #include "checker/live/live_findings.h"
 #include "checker/live/live_forecast.h"
 #include "checker/out_of_memory.h"
+#include "tests/native/titlecheck/live_test_script.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -46,18 +47,6 @@ void game_walk_refused(void *, LiveRegionWatch, void *) {
     handler();
 }
 
-std::string write_script(const char *name) {
-    const std::string path = testing::TempDir() + name;
-    FILE *file = fopen(path.c_str(), "wb");
-    const char text[] = "!SJIS = MENU\nStart = Go\n!END\n";
-    EXPECT_NE(file, nullptr);
-    if (file) {
-        fwrite(text, 1, sizeof text - 1, file);
-        fclose(file);
-    }
-    return path;
-}
-
 } // namespace
 
 TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
@@ -69,7 +58,7 @@ TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
     memcpy(mapped, "MENU\0Start", 10);
     Game game{0x10000000, static_cast<uint32_t>(size), static_cast<const uint8_t *>(mapped)};
     const LiveSource source{game_walk, game_running, game_is_address, &game};
-    const std::string path = write_script("titlecheck_live_too_large.dat");
+    const std::string path = live_test_script("titlecheck_live_too_large.dat");
 
     Findings findings;
     std::string error;
@@ -91,7 +80,7 @@ TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
 }
 
 TEST(LiveFindingsUnfinishedDeathTest, AllocationRefusedDuringTheWalk) {
-    const std::string path = write_script("titlecheck_live_refused.dat");
+    const std::string path = live_test_script("titlecheck_live_refused.dat");
     Game game{0x10000000, 0, nullptr};
     const LiveSource source{game_walk_refused, game_running, game_is_address, &game};
     EXPECT_EXIT(

@@ -6,6 +6,7 @@
 #include "checker/live/live_findings.h"
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_script.h"
+#include "tests/native/titlecheck/live_test_script.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -34,25 +35,10 @@ bool is_address(void *, uint64_t) {
     return false;
 }
 
-std::string write_script() {
-    char dir[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    const std::string path = std::string(dir) + "titlecheck_unreadable_" +
-                             std::to_string(GetCurrentProcessId()) + ".dat";
-    FILE *file = fopen(path.c_str(), "wb");
-    const char text[] = "!SJIS = MENU\r\nStart = Go\r\n!END\r\n";
-    EXPECT_NE(file, nullptr);
-    if (file) {
-        fwrite(text, 1, sizeof text - 1, file);
-        fclose(file);
-    }
-    return path;
-}
-
 } // namespace
 
 TEST(LiveScriptUnreadable, GoneWhileTheGameIsRead) {
-    Game game{write_script()};
+    Game game{live_test_script("titlecheck_unreadable.dat")};
     const LiveSource source{walk_and_remove, running, is_address, &game};
 
     LiveScript script;
@@ -61,7 +47,7 @@ TEST(LiveScriptUnreadable, GoneWhileTheGameIsRead) {
     EXPECT_EQ(forecast.end, LIVE_FORECAST_UNREADABLE);
     EXPECT_TRUE(forecast.writes.empty());
 
-    game.script = write_script();
+    game.script = live_test_script("titlecheck_unreadable.dat");
     Findings findings;
     std::string error;
     const bool finished = live_findings(source, game.script, "lexmend.dat", &findings, &error);
@@ -77,7 +63,7 @@ TEST(LiveScriptUnreadable, GoneWhileTheGameIsRead) {
                   LiveRegion{0x10000000, sizeof kRegion, sizeof kRegion, kRegion, "read-write"});
         }
     };
-    game.script = write_script();
+    game.script = live_test_script("titlecheck_unreadable.dat");
     const LiveSource kept{Kept::walk, running, is_address, nullptr};
     ASSERT_TRUE(live_script_read(game.script, &script));
     const LiveForecast written = live_forecast(script, kept, LiveForecastOptions{});

@@ -429,9 +429,12 @@ class Forecaster {
         std::vector<LiveLaid> laid;
         for (const LiveWrite &w : out_.writes) {
             const LiveBlockFacts &b = out_.blocks[w.block];
-            const auto at = index.emplace(b.data.get(), regions.size());
+            // The region as read, not as the block found it: live_after lays
+            // every write in order again, which gives the same bytes, and the
+            // blocks that took one region share one copy.
+            const auto at = index.emplace(b.raw.get(), regions.size());
             if (at.second)
-                regions.push_back(LiveRegionCopy{b.base, b.data.get()});
+                regions.push_back(LiveRegionCopy{b.base, b.raw.get()});
             laid.push_back(LiveLaid{
                 at.first->second, w.at,
                 static_cast<uint32_t>(script_.blocks[w.block].records[w.record].key.size()),

@@ -2,6 +2,7 @@
 #include "checker/command_line.h"
 #include "checker/host/host.h"
 #include "checker/live/live.h"
+#include "checker/out_of_memory.h"
 #include "checker/output/report.h"
 #include "checker/titlecheck.h"
 #include "checker/version.h"
@@ -15,19 +16,6 @@ namespace {
 
 const char kCannotRead[] = "cannot read the folder ";
 const char kNotAFile[] = "the script given with --script is not a file: ";
-const char kOutOfMemory[] =
-    "titlecheck: out of memory: what the check reads does not fit in what this process can "
-    "hold\n";
-
-// An allocation that fails ends the check with its own exit code and says
-// why, rather than ending it as a crash would.
-void out_of_memory() {
-    fflush(stdout);
-    fputs(kOutOfMemory, stderr);
-    fflush(stderr);
-    std::_Exit(3);
-}
-
 int usage_error(const std::string &what) {
     fprintf(stderr, "titlecheck: %s\n%s", what.c_str(), kCommandLineUsage);
     return 3;
@@ -144,9 +132,10 @@ int run(const CommandLine &c) {
         bool script_checked = false;
         if (!live_check(LiveOptions{c.pid, c.check.folder, c.check.script, unfinished, &c},
                         &findings, &error, &script_checked))
-            return print(unfinished(findings, script_checked, error, &c), 3);
+            return print(unfinished(findings, script_checked, error, &c),
+                         live_exit_code(false, findings));
         findings = shown(c, findings);
-        return print(render(c, findings, std::string()), finding_exit_code(findings));
+        return print(render(c, findings, std::string()), live_exit_code(true, findings));
     }
     // Written as they are found: a script may have more findings than fit
     // in memory. Into a pipe or a file, in large writes.
@@ -168,7 +157,7 @@ int run(const CommandLine &c) {
 } // namespace
 
 int main(int argc, char **argv) {
-    std::set_new_handler(out_of_memory);
+    std::set_new_handler(titlecheck_out_of_memory);
     host_prepare_output(stdout);
     host_prepare_output(stderr);
     const int code = run(command_line_parse(argc, argv));

@@ -13,6 +13,9 @@
 #    memory, the medians and the ratios lexmend/reference;
 #  - titlecheck --texts under Wine: a game region of 16 MiB listed, against
 #    lexmend's walk to the same region alone;
+#  - titlecheck --live under Wine: a script of 20 blocks held against that
+#    game, against one walk of it (lexmend's walk alone); beyond its bound
+#    (2) like the ratios of titlecheck above;
 #  - Start under Wine: time from process start to the visible panel against a
 #    minimal dialog program, and the sizes of the shipped programs.
 # VS_BENCH_REPS sets the number of runs (default 5).
@@ -41,6 +44,15 @@ scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
 
 echo "== titlecheck --texts over a 16 MiB region against lexmend's walk alone ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/livetexts/livetexts_bench.exe" "${VS_BENCH_REPS:-5}"
+
+echo "== titlecheck --live over a 20-block script against one walk of the game ($tree, Wine $VS_TEST_ARCH)"
+live_code=0
+scripts/wine-run.sh "$tree/bench/livetexts/livecheck_bench.exe" "${VS_BENCH_REPS:-5}" || live_code=$?
+case "$live_code" in
+  0) ;;
+  1) titlecheck_beyond=1 ;;
+  *) exit "$live_code" ;;
+esac
 
 echo "== Start: time to the visible panel ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/start_bench.exe" "${VS_BENCH_REPS:-5}"

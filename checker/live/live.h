@@ -46,6 +46,10 @@ struct LiveArgument {
     size_t skip;
 };
 
+// The exit code of a live check: 3 when it could not finish (finished
+// false), else that of its findings.
+int live_exit_code(bool finished, const Findings &findings);
+
 // --find, --texts and --draft: lists taken from the running game, read only.
 struct LiveListOptions {
     LiveOptions live;

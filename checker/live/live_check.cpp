@@ -52,6 +52,10 @@ void add_games(const LiveOpenGame &open, const std::string &label, Findings *fin
 
 } // namespace
 
+int live_exit_code(bool finished, const Findings &findings) {
+    return finished ? finding_exit_code(findings) : 3;
+}
+
 bool live_check(const LiveOptions &options, Findings *findings, std::string *error,
                 bool *script_checked) {
     *script_checked = false;

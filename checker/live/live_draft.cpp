@@ -1,5 +1,6 @@
 #include "checker/live/live_draft.h"
 
+#include "checker/live/live_words.h"
 #include "patcher/pattern.h"
 #include "patcher/script.h"
 
@@ -8,12 +9,6 @@
 namespace {
 
 const char kNewline[] = "\r\n";
-
-std::string hex(uint32_t offset) {
-    char text[16];
-    snprintf(text, sizeof text, "+0x%X", offset);
-    return text;
-}
 
 } // namespace
 
@@ -67,11 +62,12 @@ LiveDraftBlock live_draft_block(const std::string &element, const uint8_t *data,
             pattern_set(text.data(), t.length);
             const int32_t at = pattern_find(data, size, position);
             if (at >= 0 && static_cast<uint32_t>(at) != t.offset)
-                why = "the search meets it first at " + hex(static_cast<uint32_t>(at));
+                why =
+                    "the search meets it first at " + live_offset_words(static_cast<uint32_t>(at));
         }
         if (!why.empty()) {
             ++block.left;
-            std::string line = "# " + hex(t.offset) + " left out: " + why;
+            std::string line = "# " + live_offset_words(t.offset) + " left out: " + why;
             if (line.size() + 2 + text.size() + 2 <= SCRIPT_LINE_SIZE - 1)
                 line += ": " + text;
             block.text += line + kNewline;
@@ -79,7 +75,7 @@ LiveDraftBlock live_draft_block(const std::string &element, const uint8_t *data,
         }
         ++block.records;
         position = t.offset;
-        block.text += "# " + hex(t.offset) + " " + live_room_words(t.room) + kNewline;
+        block.text += "# " + live_offset_words(t.offset) + " " + live_room_words(t.room) + kNewline;
         block.text += text + " = " + text + kNewline;
     }
     pattern_release();

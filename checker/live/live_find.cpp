@@ -3,6 +3,7 @@
 #include "checker/live/live_host.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_words.h"
+#include "checker/text/plural.h"
 #include "checker/output/report.h"
 #include "patcher/game.h"
 #include "patcher/pattern.h"
@@ -101,7 +102,7 @@ bool live_find_print(GameProcess process, const std::string &text, bool as_json)
         printf("%snowhere in the game's readable memory\n", head.c_str());
         return false;
     }
-    head += live_plural(count, "place", "places") + " in the game's readable memory; ";
+    head += text_plural(count, "place", "places") + " in the game's readable memory; ";
     head += taken ? "lexmend's walk takes the one at " + live_address(taken->base + taken->at)
                   : std::string("lexmend's walk takes none of them: a !SJIS block of this text "
                                 "shows an error box");
@@ -112,6 +113,6 @@ bool live_find_print(GameProcess process, const std::string &text, bool as_json)
                p.protection, p.quoted ? ", behind a double quote" : "",
                p.partial ? ", read in part" : "", kVerdicts[p.verdict].why);
     if (walk.more)
-        printf("  and %s more, not shown\n", live_plural(walk.more, "place", "places").c_str());
+        printf("  and %s more, not shown\n", text_plural(walk.more, "place", "places").c_str());
     return true;
 }

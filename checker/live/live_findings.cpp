@@ -53,6 +53,10 @@ bool live_findings(const LiveSource &source, const std::string &path, const std:
         *error = live_too_large_words(forecast.too_large_base, forecast.too_large_size);
         return false;
     }
+    if (forecast.end == LIVE_FORECAST_UNREADABLE) {
+        *error = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
+        return false;
+    }
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {
         columns[b.line] = Columns{1, b.value_column};

@@ -96,6 +96,16 @@ class Forecaster {
   private:
     bool stopped() const { return out_.end != LIVE_FORECAST_DONE; }
 
+    // One walk over the game: see is handed each region. The source takes a
+    // plain function and a context, so the callable travels as the context.
+    template <typename See> void walk(See see) {
+        ++out_.walks;
+        source_.walk(
+            source_.source,
+            [](void *context, const LiveRegion &region) { (*static_cast<See *>(context))(region); },
+            &see);
+    }
+
     void progress(size_t k) {
         if (options_.progress && k < script_.blocks.size())
             options_.progress(options_.context, script_.blocks[k].line, k + 1,
@@ -123,53 +133,42 @@ class Forecaster {
         }
         if (pending.empty())
             return;
-        struct Watch {
-            Forecaster *f;
-            std::vector<std::string> *pending;
-            std::map<std::string, size_t> *first_block;
-        } watch{this, &pending, &first_block};
-        ++out_.walks;
-        source_.walk(
-            source_.source,
-            [](void *context, const LiveRegion &region) {
-                Watch &w = *static_cast<Watch *>(context);
-                Forecaster &f = *w.f;
-                if (f.stopped() || w.pending->empty())
-                    return;
-                f.seen_.push_back(Seen{region.base, region.size, region.got});
-                const size_t index = f.seen_.size() - 1;
-                f.progress(w.first_block->at(w.pending->front()));
-                auto keep = w.pending->begin();
-                const auto still = [&](std::vector<std::string>::iterator e) {
-                    if (keep != e)
-                        *keep = std::move(*e);
-                    ++keep;
-                };
-                for (auto e = w.pending->begin(); e != w.pending->end(); ++e) {
-                    ElementRead &read = f.elements_[*e];
-                    set_pattern(*e);
-                    const int32_t at = pattern_find(region.data, region.size, 0);
-                    if (at < 0) {
-                        still(e);
-                        continue;
-                    }
-                    if (!game_region_accepts(region.data, region.size)) {
-                        read.quoted.push_back(LiveQuoted{region.base, static_cast<uint32_t>(at)});
-                        still(e);
-                        continue;
-                    }
-                    if (region.size > kLiveCopyLimit) {
-                        f.too_large(region.base, region.size);
-                        return;
-                    }
-                    read.accepted = true;
-                    read.seen = index;
-                    if (!f.held_.count(index))
-                        f.held_[index] = copy_of(region.data, region.size);
+        walk([&](const LiveRegion &region) {
+            if (stopped() || pending.empty())
+                return;
+            seen_.push_back(Seen{region.base, region.size, region.got});
+            const size_t index = seen_.size() - 1;
+            progress(first_block.at(pending.front()));
+            auto keep = pending.begin();
+            const auto still = [&](std::vector<std::string>::iterator e) {
+                if (keep != e)
+                    *keep = std::move(*e);
+                ++keep;
+            };
+            for (auto e = pending.begin(); e != pending.end(); ++e) {
+                ElementRead &read = elements_[*e];
+                set_pattern(*e);
+                const int32_t at = pattern_find(region.data, region.size, 0);
+                if (at < 0) {
+                    still(e);
+                    continue;
                 }
-                w.pending->erase(keep, w.pending->end());
-            },
-            &watch);
+                if (!game_region_accepts(region.data, region.size)) {
+                    read.quoted.push_back(LiveQuoted{region.base, static_cast<uint32_t>(at)});
+                    still(e);
+                    continue;
+                }
+                if (region.size > kLiveCopyLimit) {
+                    too_large(region.base, region.size);
+                    return;
+                }
+                read.accepted = true;
+                read.seen = index;
+                if (!held_.count(index))
+                    held_[index] = copy_of(region.data, region.size);
+            }
+            pending.erase(keep, pending.end());
+        });
         if (!source_.running(source_.source))
             out_.end = LIVE_FORECAST_ENDED;
     }
@@ -292,52 +291,42 @@ class Forecaster {
         b = LiveBlockFacts{};
         b.looked = true;
         const std::string &element = script_.blocks[k].element;
-        struct Watch {
-            Forecaster *f;
-            LiveBlockFacts *b;
-            const std::string *element;
-        } watch{this, &b, &element};
-        ++out_.walks;
-        source_.walk(
-            source_.source,
-            [](void *context, const LiveRegion &region) {
-                Watch &w = *static_cast<Watch *>(context);
-                if (w.b->found || w.f->stopped())
-                    return;
-                if (region.got < region.size)
-                    w.b->partial.push_back(LivePartial{region.base, region.got, region.size});
-                std::vector<uint8_t> laid;
-                std::vector<int> lines;
-                const uint8_t *data = region.data;
-                bool reached = false;
-                for (const Made &m : w.f->made_)
-                    if (m.address < uint64_t{region.base} + region.size &&
-                        uint64_t{m.address} + m.text.size() + 1 > region.base)
-                        reached = true;
-                if (reached) {
-                    if (region.size > kLiveCopyLimit)
-                        return w.f->too_large(region.base, region.size);
-                    laid.assign(region.data, region.data + region.size);
-                    lines = w.f->lay(&laid, region.base);
-                    data = laid.data();
-                }
-                set_pattern(*w.element);
-                const int32_t at = pattern_find(data, region.size, 0);
-                if (at < 0)
-                    return;
-                if (!game_region_accepts(data, region.size)) {
-                    w.b->quoted.push_back(LiveQuoted{region.base, static_cast<uint32_t>(at)});
-                    return;
-                }
+        walk([&](const LiveRegion &region) {
+            if (b.found || stopped())
+                return;
+            if (region.got < region.size)
+                b.partial.push_back(LivePartial{region.base, region.got, region.size});
+            std::vector<uint8_t> laid;
+            std::vector<int> lines;
+            const uint8_t *data = region.data;
+            bool reached = false;
+            for (const Made &m : made_)
+                if (m.address < uint64_t{region.base} + region.size &&
+                    uint64_t{m.address} + m.text.size() + 1 > region.base)
+                    reached = true;
+            if (reached) {
                 if (region.size > kLiveCopyLimit)
-                    return w.f->too_large(region.base, region.size);
-                const LiveBytes raw = copy_of(region.data, region.size);
-                const LiveBytes taken =
-                    reached ? std::make_shared<const std::vector<uint8_t>>(std::move(laid)) : raw;
-                w.f->take_region(w.b, Seen{region.base, region.size, region.got}, raw, taken,
-                                 std::move(lines));
-            },
-            &watch);
+                    return too_large(region.base, region.size);
+                laid.assign(region.data, region.data + region.size);
+                lines = lay(&laid, region.base);
+                data = laid.data();
+            }
+            set_pattern(element);
+            const int32_t at = pattern_find(data, region.size, 0);
+            if (at < 0)
+                return;
+            if (!game_region_accepts(data, region.size)) {
+                b.quoted.push_back(LiveQuoted{region.base, static_cast<uint32_t>(at)});
+                return;
+            }
+            if (region.size > kLiveCopyLimit)
+                return too_large(region.base, region.size);
+            const LiveBytes raw = copy_of(region.data, region.size);
+            const LiveBytes taken =
+                reached ? std::make_shared<const std::vector<uint8_t>>(std::move(laid)) : raw;
+            take_region(&b, Seen{region.base, region.size, region.got}, raw, taken,
+                        std::move(lines));
+        });
         if (!source_.running(source_.source))
             out_.end = LIVE_FORECAST_ENDED;
         finish_take(&b, element);
@@ -355,18 +344,17 @@ class Forecaster {
     void follow_records() {
         std::vector<uint8_t> bytes = script_.bytes;
         FILE *file = host_open_stream(script_.path, bytes);
-        if (!file)
+        if (!file) {
+            out_.end = LIVE_FORECAST_UNREADABLE;
             return;
-        g_recorder.finder = find_element;
-        g_recorder.finder_context = this;
-        g_recorder.sink = event_made;
-        g_recorder.sink_context = this;
+        }
+        RecorderHooks hooks;
+        hooks.finder = find_element;
+        hooks.finder_context = this;
+        hooks.sink = event_made;
+        hooks.sink_context = this;
         // Any process but none: the finder reads the game.
-        recorder_run(file, reinterpret_cast<GameProcess>(1), false);
-        g_recorder.finder = nullptr;
-        g_recorder.finder_context = nullptr;
-        g_recorder.sink = nullptr;
-        g_recorder.sink_context = nullptr;
+        recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false);
         fclose(file);
         if (stopped())
             return;
@@ -441,9 +429,12 @@ class Forecaster {
         std::vector<LiveLaid> laid;
         for (const LiveWrite &w : out_.writes) {
             const LiveBlockFacts &b = out_.blocks[w.block];
-            const auto at = index.emplace(b.data.get(), regions.size());
+            // The region as read, not as the block found it: live_after lays
+            // every write in order again, which gives the same bytes, and the
+            // blocks that took one region share one copy.
+            const auto at = index.emplace(b.raw.get(), regions.size());
             if (at.second)
-                regions.push_back(LiveRegionCopy{b.base, b.data.get()});
+                regions.push_back(LiveRegionCopy{b.base, b.raw.get()});
             laid.push_back(LiveLaid{
                 at.first->second, w.at,
                 static_cast<uint32_t>(script_.blocks[w.block].records[w.record].key.size()),
@@ -478,29 +469,20 @@ class Forecaster {
         }
         if (keys.empty())
             return;
-        struct Watch {
-            Forecaster *f;
-            std::map<std::string, std::vector<LiveRecordFacts *>> *keys;
-        } watch{this, &keys};
-        ++out_.walks;
-        source_.walk(
-            source_.source,
-            [](void *context, const LiveRegion &region) {
-                Watch &w = *static_cast<Watch *>(context);
-                for (auto &k : *w.keys) {
-                    set_pattern(k.first);
-                    const int32_t at = pattern_find(region.data, region.size, 0);
-                    if (at < 0)
-                        continue;
-                    for (LiveRecordFacts *m : k.second)
-                        if (!m->elsewhere_base && region.base != w.f->out_.blocks[m->block].base) {
-                            m->elsewhere_base = region.base;
-                            m->elsewhere_size = region.size;
-                            m->elsewhere_at = static_cast<uint32_t>(at);
-                        }
-                }
-            },
-            &watch);
+        walk([&](const LiveRegion &region) {
+            for (auto &k : keys) {
+                set_pattern(k.first);
+                const int32_t at = pattern_find(region.data, region.size, 0);
+                if (at < 0)
+                    continue;
+                for (LiveRecordFacts *m : k.second)
+                    if (!m->elsewhere_base && region.base != out_.blocks[m->block].base) {
+                        m->elsewhere_base = region.base;
+                        m->elsewhere_size = region.size;
+                        m->elsewhere_at = static_cast<uint32_t>(at);
+                    }
+            }
+        });
     }
 
     const LiveScript &script_;

@@ -87,7 +87,12 @@ struct LiveSamePlace {
     uintptr_t address;
 };
 
-enum LiveForecastEnd { LIVE_FORECAST_DONE, LIVE_FORECAST_ENDED, LIVE_FORECAST_TOO_LARGE };
+enum LiveForecastEnd {
+    LIVE_FORECAST_DONE,
+    LIVE_FORECAST_ENDED,
+    LIVE_FORECAST_TOO_LARGE,
+    LIVE_FORECAST_UNREADABLE, // the script could not be opened for lexmend's reader
+};
 
 struct LiveForecast {
     LiveForecastEnd end = LIVE_FORECAST_DONE;

@@ -4,6 +4,7 @@
 #include "checker/live/live_room.h"
 #include "checker/live/live_said.h"
 #include "checker/live/live_words.h"
+#include "checker/text/plural.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
 
@@ -52,8 +53,8 @@ class Sayer {
                          [](const LiveSaidAt &a, const LiveSaidAt &b) { return a.line < b.line; });
         add(RULE_LIVE_SUMMARY, 0, LIVE_AT_LINE,
             "the game now: " + std::to_string(found) + " of " +
-                live_plural(looked, "block", "blocks") + " found, " +
-                live_plural(forecast_.writes.size(), "record", "records") + " would be written, " +
+                text_plural(looked, "block", "blocks") + " found, " +
+                text_plural(forecast_.writes.size(), "record", "records") + " would be written, " +
                 std::to_string(misses) + " missed, " + std::to_string(patched) +
                 " already patched (read only: nothing was written)");
         return std::move(said_);
@@ -72,7 +73,7 @@ class Sayer {
         if (b.found) {
             LiveSaidAt &f = add(RULE_LIVE_ELEMENT_FOUND, s.line, LIVE_AT_VALUE,
                                 "element found: the region at " + live_address(b.base) + " (" +
-                                    live_plural(b.size, "byte", "bytes") +
+                                    text_plural(b.size, "byte", "bytes") +
                                     "), the element text at " + live_offset_words(b.element_at));
             finding_number(&f.fields, "regionBase", b.base);
             finding_number(&f.fields, "regionSize", b.size);
@@ -99,7 +100,7 @@ class Sayer {
         for (const LivePartial &p : b.partial)
             add(RULE_LIVE_REGION_PARTIAL, s.line, LIVE_AT_VALUE,
                 "the region at " + live_address(p.base) + " was read in part (" +
-                    std::to_string(p.got) + " of " + live_plural(p.size, "byte", "bytes") +
+                    std::to_string(p.got) + " of " + text_plural(p.size, "byte", "bytes") +
                     "; the rest counts as zeros): it changed or was freed while it was read");
         if (!b.written_before.empty())
             add(RULE_LIVE_REGION_WRITTEN, s.line, LIVE_AT_VALUE,
@@ -154,7 +155,7 @@ class Sayer {
     void miss(const LiveRecordFacts &m) {
         const LiveBlockFacts &b = forecast_.blocks[m.block];
         std::string message = "missed: the text is not in the element's region (" +
-                              live_address(b.base) + ", " + live_plural(b.size, "byte", "bytes") +
+                              live_address(b.base) + ", " + text_plural(b.size, "byte", "bytes") +
                               ")";
         if (!m.looked_elsewhere)
             message += "; it was not looked for elsewhere (only the first " +

@@ -13,6 +13,7 @@
 #include "checker/live/live_script.h"
 #include "checker/live/live_messages.h"
 #include "checker/live/live_words.h"
+#include "checker/text/plural.h"
 #include "checker/output/report.h"
 #include "patcher/pattern.h"
 #include "patcher/script.h"
@@ -139,7 +140,7 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
         appendf(&out, "element %s (%s): %s, the element text at %s; %s\n",
                 live_quoted(e.text).c_str(), where.c_str(),
                 live_region_words(e.base, e.size).c_str(), live_offset_words(e.at).c_str(),
-                live_plural(e.texts.size(), "text", "texts").c_str());
+                text_plural(e.texts.size(), "text", "texts").c_str());
     }
     // Every text converted at once: a line feed is in no text, so it parts them.
     std::string joined;
@@ -327,8 +328,11 @@ class Lister {
         const bool wanted = given.empty() || !o_.draft.empty();
         if (wanted && path.empty() && !folder().empty())
             path = host_join(folder(), kScriptName);
-        const bool has_script = wanted && !path.empty() && host_probe(path) == HOST_FILE &&
-                                live_script_read(path, &script_);
+        const bool has_script = wanted && !path.empty() && host_probe(path) == HOST_FILE;
+        if (has_script && !live_script_read(path, &script_)) {
+            error_ = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
+            return fail();
+        }
         const std::string label = has_script ? install_label(path) : std::string();
         // The blocks listed: the given elements, or the script's blocks that name one.
         LiveScript listed;
@@ -365,6 +369,10 @@ class Lister {
         }
         if (forecast.end == LIVE_FORECAST_TOO_LARGE) {
             error_ = live_too_large_words(forecast.too_large_base, forecast.too_large_size);
+            return fail();
+        }
+        if (forecast.end == LIVE_FORECAST_UNREADABLE) {
+            error_ = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
             return fail();
         }
         RecordWrites writes;
@@ -417,9 +425,9 @@ class Lister {
                        report_json_string(host_path_utf8(o_.draft)).c_str(), drafted, keyed, left);
             else
                 printf("wrote %s: %s, %s, %s left as comments\n", host_path_utf8(o_.draft).c_str(),
-                       live_plural(drafted, "block", "blocks").c_str(),
-                       live_plural(keyed, "record", "records").c_str(),
-                       live_plural(left, "text", "texts").c_str());
+                       text_plural(drafted, "block", "blocks").c_str(),
+                       text_plural(keyed, "record", "records").c_str(),
+                       text_plural(left, "text", "texts").c_str());
         }
         return code;
     }

@@ -10,6 +10,7 @@ constexpr const char LIVE_NOT_A_GAME_TEXT[] =
     " is not the game: its file name is none of Veltane.exe, Tessaly.exe and Quenby.exe";
 constexpr const char LIVE_CANNOT_OPEN_TEXT[] = "cannot open the game to read its memory: process ";
 constexpr const char LIVE_NO_SCRIPT_TEXT[] = "no script to check: ";
+constexpr const char LIVE_UNREADABLE_SCRIPT_TEXT[] = "cannot read the script: ";
 constexpr const char LIVE_NO_FOLDER_TEXT[] =
     "the game's folder is unknown; give the install folder";
 constexpr const char LIVE_ENDED_TEXT[] =

@@ -16,14 +16,3 @@ struct LiveRoom {
 // The text found at data[at], text_length bytes, in a region of size bytes.
 LiveRoom live_room(const uint8_t *data, uint32_t size, uint32_t at, uint32_t text_length,
                    size_t replacement_length);
-
-// The bytes as Shift-JIS text in quotes ("\0" for a zero byte), or "" when
-// they do not read as such.
-std::string live_bytes_text(const std::string &bytes);
-
-// "82 C2 00 41", followed by the bytes as Shift-JIS text in quotes ("\0" for
-// a zero byte) when they read as such.
-std::string live_bytes_shown(const std::string &bytes);
-
-// An address of the game, "0x" and at least eight hexadecimal digits.
-std::string live_address(uintptr_t address);

@@ -3,6 +3,7 @@
 #include "checker/host/host.h"
 #include "checker/live/live_messages.h"
 #include "checker/live/live_words.h"
+#include "checker/text/plural.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ LiveSaid write_said(const LiveWriteFacts &w) {
                               live_offset_words(w.at) + " in the region): lexmend writes \"" +
                               host_to_utf8(w.text) + "\" there; ";
     const std::string measure = "the text and the " +
-                                live_plural(room.zeros, "zero byte", "zero bytes") +
+                                text_plural(room.zeros, "zero byte", "zero bytes") +
                                 " after it hold " + std::to_string(room.available) +
                                 ", the replacement with its zero takes " +
                                 std::to_string(room.needed) + " (" + LIVE_SEEN_NOW + ")";
@@ -66,13 +67,13 @@ LiveSaid write_said(const LiveWriteFacts &w) {
         said = LiveSaid{RULE_LIVE_WRITE, false, found + "it fits: " + measure + reads, {}};
     } else {
         std::string over = "it overwrites " +
-                           live_plural(room.needed - room.available, "byte", "bytes") +
+                           text_plural(room.needed - room.available, "byte", "bytes") +
                            " after them";
         if (!room.overwritten.empty())
             over += ": " + overrun_words(room.overwritten, w.overrun);
         if (room.past_end)
             over += (room.overwritten.empty() ? ": " : ", and ") +
-                    live_plural(room.past_end, "byte", "bytes") +
+                    text_plural(room.past_end, "byte", "bytes") +
                     " past the end of the region, which the check cannot see";
         said = LiveSaid{RULE_LIVE_OVERWRITE,
                         true,

@@ -1,6 +1,5 @@
 #include "checker/live/live_scan.h"
 
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -110,22 +109,4 @@ std::vector<LiveText> live_scan_texts(const uint8_t *data, uint32_t size, bool a
         floor = skip_zeros(data, size, zero);
     }
     return texts;
-}
-
-void live_room_words_append(std::string *out, uint32_t room) {
-    const uint32_t bytes = room ? room - 1 : 0;
-    char digits[16];
-    *out += "room ";
-    out->append(digits, std::to_chars(digits, digits + sizeof digits, room).ptr);
-    *out += room == 1 ? " byte: " : " bytes: ";
-    out->append(digits, std::to_chars(digits, digits + sizeof digits, bytes).ptr);
-    *out += " with the terminating zero, ";
-    out->append(digits, std::to_chars(digits, digits + sizeof digits, bytes / 2).ptr);
-    *out += bytes / 2 == 1 ? " two-byte character" : " two-byte characters";
-}
-
-std::string live_room_words(uint32_t room) {
-    std::string words;
-    live_room_words_append(&words, room);
-    return words;
 }

@@ -30,8 +30,3 @@ std::vector<LiveText> live_scan_texts(const uint8_t *data, uint32_t size, bool a
 // The room of the length bytes at data[at]: those bytes and the zeros after
 // them, within the region. at + length must not pass size.
 uint32_t live_scan_room(const uint8_t *data, uint32_t size, uint32_t at, uint32_t length);
-
-// "room 18 bytes: 17 with the terminating zero, 8 two-byte characters".
-std::string live_room_words(uint32_t room);
-// The same words added to *out, for a long listing.
-void live_room_words_append(std::string *out, uint32_t room);

@@ -8,6 +8,7 @@
 #include "checker/script/script_order.h"
 #include "checker/script/script_recorder.h"
 #include "checker/text/column.h"
+#include "checker/text/plural.h"
 #include "patcher/compose.h"
 #include "patcher/messages.h"
 #include "patcher/script.h"
@@ -287,16 +288,12 @@ class ScriptCheck {
     }
 
     void applied_run() {
-        g_recorder.block_source = block_keys;
-        g_recorder.block_context = this;
-        g_recorder.sink = applied_event;
-        g_recorder.sink_context = this;
-        applied_result_ = recorder_run(file_, kGame, false);
-        g_recorder.sink = nullptr;
-        g_recorder.sink_context = nullptr;
-        g_recorder.block_source = nullptr;
-        g_recorder.block_context = nullptr;
-        std::string().swap(g_recorder.element);
+        RecorderHooks hooks;
+        hooks.block_source = block_keys;
+        hooks.block_context = this;
+        hooks.sink = applied_event;
+        hooks.sink_context = this;
+        applied_result_ = recorder_run_with(hooks, file_, kGame, false);
     }
 
     // The summary counts what the whole applied run does, but is listed
@@ -338,8 +335,6 @@ class ScriptCheck {
         feed_hand();
     }
 
-    static std::string bytes(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
-
     // Only a line feed ends a line for lexmend: a carriage return alone
     // joins the next line to this replacement.
     static std::string lone_cr(const std::string &text) {
@@ -355,12 +350,12 @@ class ScriptCheck {
         const size_t replaced = e.pattern.size();
         if (e.text.size() > replaced)
             add(RULE_SCRIPT_OVERWRITE, line,
-                "the replacement \"" + host_to_utf8(e.text) + "\" is " + bytes(e.text.size()) +
-                    ", the text it replaces \"" + host_to_utf8(e.pattern) + "\" " +
-                    bytes(replaced) +
+                "the replacement \"" + host_to_utf8(e.text) + "\" is " +
+                    text_plural(e.text.size(), "byte", "bytes") + ", the text it replaces \"" +
+                    host_to_utf8(e.pattern) + "\" " + text_plural(replaced, "byte", "bytes") +
                     ": lexmend writes it whole with its terminating zero and overwrites " +
-                    bytes(e.text.size() - replaced) + " of the game's memory after the text" +
-                    lone_cr(e.text));
+                    text_plural(e.text.size() - replaced, "byte", "bytes") +
+                    " of the game's memory after the text" + lone_cr(e.text));
         if (previous && previous->pattern == e.pattern)
             add(RULE_SCRIPT_SAME_TEXT, line,
                 "the same text as the record on line " + std::to_string(line_at(previous->offset)) +
@@ -395,11 +390,10 @@ class ScriptCheck {
     // line is listed, and wait in their short form until the applied run has
     // passed their lines (feed_hand).
     void hand_run() {
-        g_recorder.sink = hand_event;
-        g_recorder.sink_context = this;
-        recorder_run(file_, nullptr, true);
-        g_recorder.sink = nullptr;
-        g_recorder.sink_context = nullptr;
+        RecorderHooks hooks;
+        hooks.sink = hand_event;
+        hooks.sink_context = this;
+        recorder_run_with(hooks, file_, nullptr, true);
         const int stop_line = hand_stop_line_;
         // The hand-started reader names the game only when it reaches a
         // !GAME line; one inside a passed-over block is never reached.

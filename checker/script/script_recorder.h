@@ -62,3 +62,18 @@ constexpr uintptr_t kRecorderBase = 0x10000;
 // Runs lexmend's reader over file from its start with the recorder in place
 // of the game; the reader's result, or -1 when it ended the process.
 int recorder_run(FILE *file, GameProcess process, bool dry_run);
+
+// The hooks of one run: each is left unset (nullptr) unless given.
+struct RecorderHooks {
+    ScriptElementFinder finder = nullptr;
+    void *finder_context = nullptr;
+    ScriptEventSink sink = nullptr;
+    void *sink_context = nullptr;
+    ScriptBlockSource block_source = nullptr;
+    void *block_context = nullptr;
+};
+
+// recorder_run with hooks in g_recorder for that run alone: they, and the
+// element last handed out, are cleared when it returns or throws, so that no
+// later run meets a caller's context that has gone.
+int recorder_run_with(const RecorderHooks &hooks, FILE *file, GameProcess process, bool dry_run);

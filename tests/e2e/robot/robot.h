@@ -80,7 +80,8 @@ void robot_end_tree(const RobotProcess &p);
 bool robot_wait_tree_exit(const RobotProcess &p, DWORD timeout_ms);
 
 // The same for the programs this process has started (a call under test
-// that runs in the test program itself).
+// that runs in the test program itself): the programs of the job it joins as
+// it starts, so a grandchild whose parent has ended is waited for too.
 bool robot_wait_children_exit(DWORD timeout_ms);
 
 // Visible top-level window of process `pid` whose class and caption equal the

@@ -255,19 +255,37 @@ bool job_processes(HANDLE job, std::vector<DWORD> *pids) {
     }
 }
 
-// Whether no program of the tests' own is left in `job`.
-bool job_ended(HANDLE job) {
+// Whether no program of the tests' own but `except` is left in `job`.
+bool job_ended(HANDLE job, DWORD except = 0) {
     std::vector<DWORD> pids;
     if (!job_processes(job, &pids)) {
         return false;
     }
     for (DWORD pid : pids) {
-        if (!is_system_process(pid)) {
+        if (pid != except && !is_system_process(pid)) {
             return false;
         }
     }
     return true;
 }
+
+// The job this program joins as it starts, before any test starts a
+// program: every program it starts, and every program those start, belongs
+// to it, also once its own parent has ended (a robot_start program's job
+// lies inside it). Null when it cannot be had.
+HANDLE own_job() {
+    static const HANDLE job = [] {
+        HANDLE j = CreateJobObjectA(nullptr, nullptr);
+        if (j && !AssignProcessToJobObject(j, GetCurrentProcess())) {
+            CloseHandle(j);
+            j = nullptr;
+        }
+        return j;
+    }();
+    return job;
+}
+
+const HANDLE g_own_job_at_start = own_job();
 
 bool wait_tree(const RobotProcess *root, DWORD timeout_ms) {
     timeout_ms = robot_limit(timeout_ms);
@@ -282,6 +300,9 @@ bool wait_tree(const RobotProcess *root, DWORD timeout_ms) {
             return false;
         if (root && root->job) {
             if (job_ended(root->job))
+                return true;
+        } else if (!root && own_job()) {
+            if (job_ended(own_job(), GetCurrentProcessId()))
                 return true;
         } else {
             const std::vector<ProcLink> links = process_links();

@@ -252,6 +252,32 @@ TEST_F(RobotTest, TreeWaitLastsUntilTheGrandchildOfAnEndedMiddleEnds) {
     CloseHandle(grandchild);
 }
 
+// The same for a call under test in this program: it starts the root itself,
+// and the grandchild runs on after the root and the middle have ended.
+TEST_F(RobotTest, ChildrenWaitLastsUntilTheGrandchildOfAnEndedMiddleEnds) {
+    const std::string out = dir_ + "\\grandchild.txt";
+    std::string line = "\"" + subject_path() + "\" chain \"" + out + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessA(subject_path().c_str(), &line[0], nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &si, &pi));
+    DWORD code = 1;
+    const bool ended = WaitForSingleObject(pi.hProcess, robot_limit(kRobotWait)) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string pid;
+    ASSERT_TRUE(ended && code == 0 && robot_read_file(out, &pid)) << "the chain did not come about";
+    HANDLE grandchild =
+        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(pid.c_str(), nullptr, 10));
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_FALSE(robot_wait_children_exit(300)) << "the grandchild still runs";
+    ASSERT_TRUE(TerminateProcess(grandchild, 0));
+    EXPECT_TRUE(robot_wait_children_exit(kRobotWait));
+    CloseHandle(grandchild);
+}
+
 // Closing the record of an ended root ends the grandchild as well, so a test
 // leaves nothing running whatever ended first.
 TEST_F(RobotTest, CloseEndsTheGrandchildOfAnEndedMiddle) {

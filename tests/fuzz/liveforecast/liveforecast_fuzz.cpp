@@ -181,15 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FILE *file = fmemopen(stream.data(), stream.size(), "rb");
     if (!file)
         return 0;
-    g_recorder.finder = lexmend_find;
-    g_recorder.finder_context = &lexmend;
-    g_recorder.sink = lexmend_write;
-    g_recorder.sink_context = &lexmend;
-    recorder_run(file, reinterpret_cast<GameProcess>(1), false);
-    g_recorder.finder = nullptr;
-    g_recorder.finder_context = nullptr;
-    g_recorder.sink = nullptr;
-    g_recorder.sink_context = nullptr;
+    RecorderHooks hooks;
+    hooks.finder = lexmend_find;
+    hooks.finder_context = &lexmend;
+    hooks.sink = lexmend_write;
+    hooks.sink_context = &lexmend;
+    recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false);
     fclose(file);
 
     for (const auto &t : lexmend.taken) {

@@ -131,12 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             element->assign(reinterpret_cast<const char *>(s.data), s.size);
         }
     } source{region, n};
-    g_recorder.block_source = Source::hand;
-    g_recorder.block_context = &source;
-    recorder_run(file, reinterpret_cast<GameProcess>(1), false);
+    RecorderHooks hooks;
+    hooks.block_source = Source::hand;
+    hooks.block_context = &source;
+    recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false);
     fclose(file);
-    g_recorder.block_source = nullptr;
-    g_recorder.block_context = nullptr;
     std::vector<uint32_t> written;
     for (const ScriptEvent &e : g_recorder.events) {
         check(e.kind == EVENT_LOOKUP || e.kind == EVENT_WRITE);

@@ -2,6 +2,7 @@
 // the draft read back by lexmend's own reader.
 #include "checker/live/live_draft.h"
 #include "checker/live/live_scan.h"
+#include "checker/live/live_words.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/script.h"
 
@@ -130,8 +131,17 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
         bytes("\0メニュー\0\0\0はい\0いいえ\0\0はい\0A B\xB1\0ニュー\0\0\0", 44);
     const uint8_t *data = reinterpret_cast<const uint8_t *>(region.data());
     const uint32_t size = static_cast<uint32_t>(region.size());
-    const std::vector<LiveText> texts = live_scan_texts(data, size, false);
-    ASSERT_EQ(texts.size(), 6u);
+    // Offset, length, characters, room: the draft is made from these, stated
+    // here so that the draft is not checked against the scanner's own word.
+    const std::vector<LiveText> texts = {
+        {1, 8, 4, 11}, {12, 4, 2, 5}, {17, 6, 3, 8}, {25, 4, 2, 5}, {30, 4, 4, 5}, {35, 6, 3, 9},
+    };
+    EXPECT_EQ(scan(region), (std::vector<Found>{{1, 8, 4, 11},
+                                                {12, 4, 2, 5},
+                                                {17, 6, 3, 8},
+                                                {25, 4, 2, 5},
+                                                {30, 4, 4, 5},
+                                                {35, 6, 3, 9}}));
 
     const LiveDraftBlock block = live_draft_block("メニュー", data, size, texts);
     EXPECT_EQ(block.records, 5u);
@@ -157,12 +167,11 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
                 *element = *s.region;
         }
     } source{static_cast<long>(after_element), &region};
-    g_recorder.block_source = Source::hand;
-    g_recorder.block_context = &source;
-    EXPECT_EQ(recorder_run(file, reinterpret_cast<GameProcess>(1), false), 0);
+    RecorderHooks hooks;
+    hooks.block_source = Source::hand;
+    hooks.block_context = &source;
+    EXPECT_EQ(recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false), 0);
     fclose(file);
-    g_recorder.block_source = nullptr;
-    g_recorder.block_context = nullptr;
     std::string after = region;
     std::vector<uint32_t> places;
     for (const ScriptEvent &e : g_recorder.events) {
@@ -173,11 +182,8 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
         after.replace(at, e.text.size() + 1, e.text + '\0');
     }
     g_recorder.events.clear();
-    std::vector<uint32_t> keyed;
-    for (const LiveText &t : texts)
-        if (t.offset != 30) // "A B\xB1": the blank ends the key
-            keyed.push_back(t.offset);
-    EXPECT_EQ(places, keyed);
+    // Every text but "A B\xB1" at 30: the blank ends the key.
+    EXPECT_EQ(places, (std::vector<uint32_t>{1, 12, 17, 25, 35}));
     EXPECT_EQ(after, region);
     // The reader names the game from the draft's !GAME line.
     EXPECT_STREQ(game_display_name, "テスト");
@@ -189,20 +195,22 @@ TEST(LiveDraft, LexmendsReaderWritesEveryTextOverItself) {
 TEST(LiveDraft, ATextTheSearchMeetsFirstElsewhereIsLeftOut) {
     struct Case {
         std::string region;
+        std::vector<LiveText> texts;
         std::string comment;
     };
     const Case cases[] = {
         {bytes("メニュー\0ニュー\0", 16),
+         {{0, 8, 4, 9}, {9, 6, 3, 7}},
          "# +0x9 left out: the search meets it first at +0x2: ニュー"},
-        {bytes("メニュー\0メニ\0", 14), "# +0x9 left out: the search meets it first at +0x0: メニ"},
+        {bytes("メニュー\0メニ\0", 14),
+         {{0, 8, 4, 9}, {9, 4, 2, 5}},
+         "# +0x9 left out: the search meets it first at +0x0: メニ"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.comment);
         const uint8_t *data = reinterpret_cast<const uint8_t *>(c.region.data());
         const uint32_t size = static_cast<uint32_t>(c.region.size());
-        const auto texts = live_scan_texts(data, size, false);
-        ASSERT_EQ(texts.size(), 2u);
-        const LiveDraftBlock block = live_draft_block("メニュー", data, size, texts);
+        const LiveDraftBlock block = live_draft_block("メニュー", data, size, c.texts);
         EXPECT_EQ(block.records, 1u);
         EXPECT_EQ(block.left, 1u);
         EXPECT_NE(block.text.find(c.comment), std::string::npos) << block.text;
@@ -213,7 +221,7 @@ TEST(LiveDraft, ATextTheSearchMeetsFirstElsewhereIsLeftOut) {
 TEST(LiveDraft, AnElementThatCannotStandOnALineGetsNoBlock) {
     const std::string region = bytes("あい\0", 5);
     const uint8_t *data = reinterpret_cast<const uint8_t *>(region.data());
-    const auto texts = live_scan_texts(data, 5, false);
+    const std::vector<LiveText> texts = {{0, 4, 2, 5}};
     struct Case {
         std::string element;
         bool block;

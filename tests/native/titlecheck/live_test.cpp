@@ -5,6 +5,7 @@
 #include "checker/live/live_games.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_script.h"
+#include "checker/live/live_words.h"
 #include "checker/live/live_messages.h"
 #include "tests/native/titlecheck/program_run.h"
 

@@ -1,6 +1,7 @@
 // Any bytes as a heap region of a 32-bit or 64-bit game, with any of the
 // game's pointers into it. The input: a byte of flags (bit 0 lists ASCII
-// alone, bit 1 makes the game 64-bit), a count of pointers (mod 17), two
+// alone, bit 1 makes the game 64-bit, bit 2 starts the region half a
+// pointer past an aligned address), a count of pointers (mod 17), two
 // bytes of offset for each, then the region. Listed texts stand in the region
 // as said, overlap neither each other nor what the rule calls data, their
 // evidence is what stands there, and every run the game points to at its
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *input, size_t size) {
     // words of text point ("メイ" is 0x43838183) is readable too. Only the
     // pointers of the module are walked: the rest of it is zeros.
     const uint64_t module = word == 4 ? 0x00400000 : 0x140000000;
-    const uint64_t base = module + 0x10000;
+    const uint64_t base = module + 0x10000 + (input[0] & 4 ? word / 2 : 0);
     std::vector<uint8_t> module_bytes(word * (count + 1), 0);
     for (size_t k = 0; k < count; ++k) {
         const uint32_t offset = (input[2 + 2 * k] | input[3 + 2 * k] << 8) % (n + 1);

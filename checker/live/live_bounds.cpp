@@ -3,6 +3,7 @@
 #include "checker/live/live_scan.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -40,7 +41,12 @@ void read_runs(const uint8_t *data, uint32_t size, const std::vector<uint32_t> &
             continue;
         }
         if (data[i] == 0) {
-            ++i; // a zero starts no character; most of a region is zeros
+            // A zero starts no character, and most of a region is zeros:
+            // passed eight at a time. Landing in a data word is seen above.
+            ++i;
+            uint64_t eight;
+            while (size - i >= 8 && (memcpy(&eight, data + i, 8), eight == 0))
+                i += 8;
             continue;
         }
         while (si < starts.size() && starts[si] <= i)

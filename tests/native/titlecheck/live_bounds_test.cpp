@@ -16,8 +16,8 @@
 namespace {
 
 // The region under test is a heap block; the game's pointers to it lie in
-// its module. A 32-bit game also has memory where "メイ" (0x43838183) and
-// "Save" (0x65766153) point, so those bytes read as addresses.
+// its module. A 32-bit game also has memory where "傲?" (0x003FFC98), "メイ"
+// (0x43838183) and "Save" (0x65766153) point, so those bytes read as addresses.
 constexpr uint64_t kHeap32 = 0x02410000, kModule32 = 0x00400000;
 constexpr uint64_t kHeap64 = 0x1F3A0000, kModule64 = 0x140000000;
 constexpr uint32_t kModuleSize = 0x10000;
@@ -53,6 +53,7 @@ Game game_of(uint32_t word, const std::string &region, const std::vector<uint32_
     std::vector<std::pair<uint64_t, const std::vector<uint8_t> *>> regions = {
         {module, &module_bytes}, {game.heap, &heap_bytes}};
     if (word == 4) {
+        regions.push_back({0x003F0000, &high});
         regions.push_back({0x43830000, &high});
         regions.push_back({0x65760000, &high});
     }
@@ -177,6 +178,13 @@ TEST(LiveBounds, PointerShapedWordsAreData) {
          {},
          {{0, kSpeed, 12, LIVE_START_REGION, LIVE_END_DATA}},
          {12, 16}},
+        {"a pointer that reads as a kanji and a question mark",
+         4,
+         false,
+         "画面" + zeros(4) + std::string("\x98\xFC\x3F\x00", 4) + zeros(4),
+         {},
+         {{0, "画面", 8, LIVE_START_REGION, LIVE_END_DATA}},
+         {8}},
         {"the same bytes as a text the game points at",
          8,
          false,

@@ -151,8 +151,11 @@ LiveBounds live_bounds_texts(const uint8_t *data, uint32_t size, uint64_t base,
         if (run.chars < 2 || !(run.wide || ascii))
             return;
         const bool pointed = has(targets, run.start);
-        LiveBoundedText text{run.start, run.end - run.start,   run.chars,
-                             0,         LIVE_START_AFTER_BYTE, LIVE_END_ZEROS};
+        LiveBoundedText text{};
+        text.offset = run.start;
+        text.length = run.end - run.start;
+        text.chars = run.chars;
+        text.start = LIVE_START_AFTER_BYTE;
         const uint32_t next_data = next_at(bounds.data, run.end, size);
         const uint32_t next_target = next_at(targets, run.end, size);
         if (run.end < size && next_data == run.end) {

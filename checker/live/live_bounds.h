@@ -20,10 +20,12 @@
 //   wholly inside a run that the game points to or that is longer than a
 //   pointer: four bytes of Shift-JIS often read as an address on a 32-bit
 //   game. Every other pointer-shaped word is data: never text, never room.
-// - Texts are then read again with data words as boundaries too. A run is a
-//   text when it has at least two characters (one not ASCII unless ascii) and
-//   is followed by a zero, by data at once (its room is its own bytes), or,
-//   when the game points at its start, by another target (its own bytes).
+// - Texts are then read again with data words and the starts of the texts
+//   the evidence shows as boundaries too. A run is a text when it has at
+//   least two characters (one not ASCII unless ascii) and is followed by a
+//   zero, by data at once (its room is its own bytes, even when the data's
+//   first byte is a zero), or, when the game points at its start, by another
+//   target (its own bytes); a run that ends in any other way is not listed.
 //   Its room is its bytes and the zeros after it, up to a byte that is not
 //   zero, a data word, a target or the region's end.
 //

@@ -36,7 +36,10 @@
 // - a real pointer whose bytes are all characters, inside a longer run of
 //   characters: it reads as text;
 // - a word of text that reads as an address is gathered as a target too, and
-//   a target inside a text cuts it.
+//   a target inside a text cuts it;
+// - a short text whose zero lies inside its word is that word's bytes: on a
+//   64-bit game "Save" and four zeros read as 0x65766153, data where that
+//   address is readable.
 #pragma once
 #include "checker/live/live_evidence.h"
 

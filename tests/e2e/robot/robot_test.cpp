@@ -228,12 +228,13 @@ TEST_F(RobotTest, TreeWaitLastsUntilTheChildOfAnEndedParentEnds) {
 
 // Starts the subject as a root whose middle program starts a waiting
 // grandchild and ends; returns once the root has ended too, with the
-// grandchild's handle. Null when the chain did not come about.
+// grandchild's handle. Null when the chain did not come about. Three
+// programs start one after another before the root ends: a wait for each.
 HANDLE start_chain(const std::string &out, RobotProcess *p) {
     DWORD code = 1;
     std::string pid;
     if (!robot_start(subject_path().c_str(), ("chain " + out).c_str(), nullptr, p) ||
-        !robot_wait_exit(*p, kRobotWait, &code) || code != 0 || !robot_read_file(out, &pid)) {
+        !robot_wait_exit(*p, 3 * kRobotWait, &code) || code != 0 || !robot_read_file(out, &pid)) {
         return nullptr;
     }
     return OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(pid.c_str(), nullptr, 10));

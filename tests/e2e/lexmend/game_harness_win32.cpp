@@ -9,7 +9,7 @@ namespace {
 
 // Backstops for a hang, scaled by robot_limit: four games run at once, and
 // lexmend walks a game's memory once per block (in the guest under other
-// work, one run with boxes took 80 s).
+// work, one run with boxes took more than 80 s).
 constexpr DWORD kPatcherLimit = 40000;
 constexpr DWORD kGameLimit = kPatcherLimit + 10000;
 

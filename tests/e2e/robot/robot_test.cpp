@@ -153,16 +153,23 @@ TEST_F(RobotTest, WindowTypingPressingAndPixels) {
     EXPECT_EQ(typed, "ｶ名前ab");
 }
 
-TEST_F(RobotTest, KillTreeEndsChildrenToo) {
-    std::string out = dir_ + "\\child.txt";
-    RobotProcess p;
-    ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
+// The process id the subject names in `out`, once it has: "" when it has
+// not within the wait.
+std::string named_child(const std::string &out) {
     std::string child;
     const DWORD start = GetTickCount();
     while (!(robot_read_file(out, &child) && !child.empty()) &&
            GetTickCount() - start < robot_limit(kRobotWait)) {
-        Sleep(10);
+        Sleep(5);
     }
+    return child;
+}
+
+TEST_F(RobotTest, KillTreeEndsChildrenToo) {
+    std::string out = dir_ + "\\child.txt";
+    RobotProcess p;
+    ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
+    const std::string child = named_child(out);
     ASSERT_FALSE(child.empty()) << "the subject did not name its child";
     char *end = nullptr;
     const DWORD child_pid = static_cast<DWORD>(strtoul(child.c_str(), &end, 10));
@@ -183,12 +190,7 @@ TEST_F(RobotTest, EndTreeLeavesWinesOwnProgramJustStarted) {
     std::string out = dir_ + "\\wine.txt";
     RobotProcess p;
     ASSERT_TRUE(robot_start(subject_path().c_str(), ("wine-program " + out).c_str(), nullptr, &p));
-    std::string child;
-    const DWORD start = GetTickCount();
-    while (!(robot_read_file(out, &child) && !child.empty()) &&
-           GetTickCount() - start < robot_limit(kRobotWait)) {
-        Sleep(5);
-    }
+    const std::string child = named_child(out);
     ASSERT_FALSE(child.empty()) << "the subject did not name Wine's program";
     HANDLE h =
         OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(child.c_str(), nullptr, 10));
@@ -208,12 +210,7 @@ TEST_F(RobotTest, TreeWaitLastsUntilTheChildOfAnEndedParentEnds) {
     RobotProcess p;
     RobotGuard guard(&p);
     ASSERT_TRUE(robot_start(subject_path().c_str(), ("tree " + out).c_str(), nullptr, &p));
-    std::string child;
-    const DWORD start = GetTickCount();
-    while (!(robot_read_file(out, &child) && !child.empty()) &&
-           GetTickCount() - start < robot_limit(kRobotWait)) {
-        Sleep(10);
-    }
+    const std::string child = named_child(out);
     ASSERT_FALSE(child.empty()) << "the subject did not name its child";
     HANDLE h =
         OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, strtoul(child.c_str(), nullptr, 10));

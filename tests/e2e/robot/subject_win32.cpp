@@ -90,6 +90,15 @@ bool start_self(const char *mode, PROCESS_INFORMATION *pi) {
     return CreateProcessA(self, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
 }
 
+// Names a started child in the output file, and lets go of it.
+void name_child(const PROCESS_INFORMATION &pi) {
+    char pid[32];
+    snprintf(pid, sizeof pid, "%lu", pi.dwProcessId);
+    write_out(pid);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
 // Starts a child that waits, names it in the output file, and waits too
 // (`stay`) or ends at once.
 int run_tree(bool stay) {
@@ -97,11 +106,7 @@ int run_tree(bool stay) {
     if (!start_self("wait", &pi)) {
         return 2;
     }
-    char pid[32];
-    snprintf(pid, sizeof pid, "%lu", pi.dwProcessId);
-    write_out(pid);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    name_child(pi);
     if (stay) {
         Sleep(INFINITE);
     }
@@ -138,11 +143,7 @@ int run_wine_program() {
     if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
         return 2;
     }
-    char pid[32];
-    snprintf(pid, sizeof pid, "%lu", pi.dwProcessId);
-    write_out(pid);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    name_child(pi);
     Sleep(INFINITE);
     return 0;
 }

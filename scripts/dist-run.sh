@@ -12,6 +12,11 @@ bundle="$root/build/dist-check/veltane-start-$version"
 [ -d "$bundle" ] || { echo "dist-run: no unpacked bundle in $bundle (scripts/dist-check.sh)" >&2; exit 2; }
 [ -x build/win32/tests/e2e_bundle_tests.exe ] ||
   { echo "dist-run: build/win32/tests/e2e_bundle_tests.exe is not built" >&2; exit 2; }
+# The prefix's own wineserver: without WINEPREFIX here, -k and -w below
+# would speak to the default prefix's, and the server wine-up.sh started
+# would serve the test. Started without a display, it gave the test's
+# programs a desktop with none, where lexmend's notice box is never made.
+. scripts/wine-env.sh
 scripts/wine-up.sh || exit 1
 # The test program runs its programs under a server of its own, as a maker's
 # machine would.

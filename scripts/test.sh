@@ -23,7 +23,8 @@ took() {
 
 guest=0
 if [ "$(uname -m)" = x86_64 ] && [ "${VS_SKIP_GUEST:-0}" != 1 ] &&
-   ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
+   { [ "${VS_GUEST:-0}" = 1 ] ||
+     ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; }; then
   guest=1
   scripts/setup.sh --guest
   rm -rf build/guest/image.log build/guest/image-first.log build/guest/image.ok build/guest/runner-test.log

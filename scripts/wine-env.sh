@@ -9,8 +9,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 { export LANG=ja_JP.UTF-8; } 2>/dev/null
 # A kernel without 32-bit ELF support cannot start Wine's 32-bit loader; the
 # tests then run the x86_64 build of the same sources under the 64-bit loader.
+# VS_GUEST=1 takes that way on any machine, so that the i686 guest is used
+# and measured where this machine could run 32-bit Wine itself.
 if [ -z "${VS_WINE:-}" ]; then
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  if [ "${VS_GUEST:-0}" != 1 ] && /usr/lib/wine/wine --version >/dev/null 2>&1; then
     export VS_WINE=wine VS_TEST_ARCH=i686
   else
     export VS_WINE=/usr/lib/wine/wine64 VS_TEST_ARCH=x86_64

@@ -4,6 +4,7 @@
 #include "patcher/game.h"
 #include "patcher/pattern.h"
 
+#include <cstddef>
 #include <cstdio>
 
 namespace {

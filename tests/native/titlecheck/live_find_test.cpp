@@ -107,7 +107,7 @@ TEST(LiveFindSaid, WholeOrPartAndReadOnlyInTextAndJson) {
     facts.taken_place = facts.places[1];
 
     const std::string text = live_find_said(facts, false);
-    EXPECT_NE(text.find("\"タイトル\" (83 5E 83 43 83 67 83 8B): 3 places in the game's readable "
+    EXPECT_NE(text.find(u8"\"タイトル\" (83 5E 83 43 83 67 83 8B): 3 places in the game's readable "
                         "memory; lexmend's walk takes the one at 0x00020040; 1 whole text, 2 "
                         "parts of longer texts; 1 in read-only memory, which lexmend never "
                         "writes\n"),
@@ -120,10 +120,10 @@ TEST(LiveFindSaid, WholeOrPartAndReadOnlyInTextAndJson) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("read-write: taken: lexmend's walk takes this region, as its element text "
-                        "stands here; only the start of the longer text \"タイトルメニュー\"\n"),
+                        u8"stands here; only the start of the longer text \"タイトルメニュー\"\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("only a part of the longer text \"メニュータイトルメニュー\" at "
+    EXPECT_NE(text.find(u8"only a part of the longer text \"メニュータイトルメニュー\" at "
                         "0x00020088\n"),
               std::string::npos)
         << text;
@@ -132,14 +132,14 @@ TEST(LiveFindSaid, WholeOrPartAndReadOnlyInTextAndJson) {
     const std::string json = live_find_said(facts, true);
     EXPECT_EQ(count_of(json, "\n"), 4u) << json;
     EXPECT_NE(json.find("\"walk\":\"passed-over-quoted\",\"is\":\"whole\",\"text_address\":"
-                        "\"0x00010020\",\"whole_text\":\"タイトル\",\"never_written\":true,"),
+                        u8"\"0x00010020\",\"whole_text\":\"タイトル\",\"never_written\":true,"),
               std::string::npos)
         << json;
     EXPECT_NE(json.find("\"walk\":\"taken\",\"is\":\"start\",\"text_address\":\"0x00020040\","
-                        "\"whole_text\":\"タイトルメニュー\",\"never_written\":false,"),
+                        u8"\"whole_text\":\"タイトルメニュー\",\"never_written\":false,"),
               std::string::npos)
         << json;
-    EXPECT_NE(json.find("{\"find\":\"タイトル\",\"places\":3,\"listed\":3,\"unlisted\":0,"
+    EXPECT_NE(json.find(u8"{\"find\":\"タイトル\",\"places\":3,\"listed\":3,\"unlisted\":0,"
                         "\"taken\":\"0x00020040\"}\n"),
               std::string::npos)
         << json;
@@ -166,7 +166,7 @@ TEST(LiveFindSaid, NoTextOfItsOwn) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("no text of its own: its first byte is the second byte of a two-byte "
-                        "character of \"画面\" at 0x00010001\n"),
+                        u8"character of \"画面\" at 0x00010001\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("no text of its own: it lies in a run of bytes at 0x00010008 that runs to "
@@ -174,9 +174,10 @@ TEST(LiveFindSaid, NoTextOfItsOwn) {
               std::string::npos)
         << text;
     facts.places.clear();
-    EXPECT_EQ(live_find_said(facts, false), "\"ﾊ\" (CA): nowhere in the game's readable memory\n");
+    EXPECT_EQ(live_find_said(facts, false),
+              u8"\"ﾊ\" (CA): nowhere in the game's readable memory\n");
     EXPECT_EQ(live_find_said(facts, true),
-              "{\"find\":\"ﾊ\",\"places\":0,\"listed\":0,\"unlisted\":0,\"taken\":null}\n");
+              u8"{\"find\":\"ﾊ\",\"places\":0,\"listed\":0,\"unlisted\":0,\"taken\":null}\n");
 }
 
 // Text shows the first places and counts the rest, with the one taken when

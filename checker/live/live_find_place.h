@@ -25,6 +25,7 @@ struct LiveFindPlace {
 LiveFindPlace live_find_place(const uint8_t *data, uint32_t size, uint32_t at, uint32_t length);
 
 // Whether lexmend's write can never land in a region of this protection
-// (the names live_host_walk_all gives): Windows refuses a write to
-// read-only memory, and lexmend asks for no other protection first.
+// (the names live_host_walk_all gives): Windows refuses WriteProcessMemory,
+// lexmend's write, in read-only memory, and lexmend asks for no other
+// protection first. Wine (8.0) lets such a write through.
 bool live_find_never_written(const char *protection);

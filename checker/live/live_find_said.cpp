@@ -29,10 +29,10 @@ const char *const kKindIds[] = {"whole", "start", "end", "inside", "split", "une
 
 const char kTakenWhole[] = ", and this is its element text";
 const char kTakenPart[] = ", as its element text stands here";
-const char kNeverWritten[] = "read-only: lexmend never writes here";
+const char kNeverWritten[] = "read-only: lexmend never writes here (Windows refuses its write)";
 const char kNeverWrittenTaken[] =
-    "read-only: lexmend never writes here, nor anywhere in this region: the block's records "
-    "change nothing";
+    "read-only: lexmend never writes here, nor anywhere in this region (Windows refuses its "
+    "writes): the block's records change nothing";
 const char kNowhere[] = "nowhere in the game's readable memory";
 const char kInMemory[] = " in the game's readable memory; ";
 const char kTakesNone[] =

@@ -139,31 +139,12 @@ TEST_F(LiveFind, WhatEachPlaceIsAndWhereLexmendCannotWrite) {
           address_text(game.bases[1] + 16) + "  +0x10 in the region at " +
               address_text(game.bases[1]) +
               " (4096 bytes), read-only: beyond the region taken: the walk has stopped before "
-              "it; the whole text; read-only: lexmend never writes here\n",
+              "it; the whole text; read-only: lexmend never writes here (Windows refuses its "
+              "write)\n",
           std::string("; 1 whole text, 2 parts of longer texts; 1 in read-only memory, which "
                       "lexmend never writes\n")}) {
         EXPECT_NE(text.log.find(part), std::string::npos) << part << "\n" << text.log;
     }
-
-    // What "never writes" rests on: lexmend's write, WriteProcessMemory with
-    // the access lexmend opens the game with, lands in the read-write place
-    // and is refused in the read-only one.
-    HANDLE writer = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
-                                    PROCESS_VM_OPERATION,
-                                FALSE, game.process.pid);
-    ASSERT_NE(writer, nullptr);
-    const char replacement[] = "Title";
-    for (const size_t r : {size_t{0}, size_t{1}}) {
-        SCOPED_TRACE(r);
-        void *at = reinterpret_cast<void *>(game.bases[r] + 16);
-        const BOOL wrote = WriteProcessMemory(writer, at, replacement, sizeof replacement, nullptr);
-        char now[sizeof replacement] = {};
-        ReadProcessMemory(writer, at, now, sizeof now, nullptr);
-        EXPECT_EQ(wrote != FALSE, r == 0);
-        EXPECT_EQ(std::string(now, sizeof now) == std::string(replacement, sizeof replacement),
-                  r == 0);
-    }
-    CloseHandle(writer);
 }
 
 // Sixty places of one text: the text listing shows fifty and counts ten;

@@ -116,7 +116,7 @@ TEST(LiveFindSaid, WholeOrPartAndReadOnlyInTextAndJson) {
     EXPECT_NE(text.find("  0x00010020  +0x20 in the region at 0x00010000 (4096 bytes), "
                         "read-only: passed over: it follows a double quote and is the first "
                         "place in its region, so the walk gives the whole region up; the whole "
-                        "text; read-only: lexmend never writes here\n"),
+                        "text; read-only: lexmend never writes here (Windows refuses its write)\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("read-write: taken: lexmend's walk takes this region, as its element text "
@@ -146,10 +146,11 @@ TEST(LiveFindSaid, WholeOrPartAndReadOnlyInTextAndJson) {
 
     // Taken in read-only memory: the whole block changes nothing.
     facts.places[1].protection = "read-only";
-    EXPECT_NE(live_find_said(facts, false)
-                  .find("read-only: lexmend never writes here, nor anywhere in this region: the "
-                        "block's records change nothing\n"),
-              std::string::npos);
+    EXPECT_NE(
+        live_find_said(facts, false)
+            .find("read-only: lexmend never writes here, nor anywhere in this region (Windows "
+                  "refuses its writes): the block's records change nothing\n"),
+        std::string::npos);
 }
 
 TEST(LiveFindSaid, NoTextOfItsOwn) {

@@ -47,14 +47,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return 3;
     std::string ready;
     for (size_t i = 0; i < count; ++i) {
-        const char *spec = __argv[2 + i];
-        const bool read_only = strncmp(spec, "ro:", 3) == 0;
-        if (!read_only && strncmp(spec, "rw:", 3) != 0)
+        const char *given = __argv[2 + i];
+        const bool read_only = strncmp(given, "ro:", 3) == 0;
+        if (!read_only && strncmp(given, "rw:", 3) != 0)
             return 2;
         unsigned char *base = static_cast<unsigned char *>(
             VirtualAlloc(block + 2 * i * page, page, MEM_COMMIT, PAGE_READWRITE));
         DWORD old = 0;
-        if (!base || !decode(spec + 3, base + kOffset, page - kOffset) ||
+        if (!base || !decode(given + 3, base + kOffset, page - kOffset) ||
             (read_only && !VirtualProtect(base, page, PAGE_READONLY, &old)))
             return 4;
         char line[64];

@@ -47,7 +47,7 @@ void add_games(const LiveOpenGame &open, const std::string &label, Findings *fin
         return;
     finding_add(findings, RULE_LIVE_GAMES, label, 0, open.warning);
     finding_number(&findings->back(), "processId", open.game.pid);
-    finding_texts(&findings->back(), "games", live_games_named(open.games));
+    finding_texts(&findings->back(), "games", live_games_named(open.games, open.folders));
 }
 
 } // namespace

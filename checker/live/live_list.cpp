@@ -292,24 +292,17 @@ class Lister {
         return true;
     }
 
-    bool ended() {
-        if (live_host_running(process_))
-            return false;
-        error_ = LIVE_ENDED_TEXT;
-        return true;
+    int list_finds(const std::vector<std::string> &finds) {
+        finds_ = &finds;
+        return live_find_list(process_,
+                              LiveFindGame{game_.exe, game_.pid, live_host_folder(process_)}, finds,
+                              o_.json, say_find_progress, this);
     }
 
-    int list_finds(const std::vector<std::string> &finds) {
-        int code = 0;
-        for (size_t i = 0; i < finds.size(); ++i) {
-            progress_.say(live_quoted(finds[i]) + " (" + std::to_string(i + 1) + " of " +
-                          std::to_string(finds.size()) + ")");
-            if (!live_find_print(process_, finds[i], o_.json))
-                code = 1;
-            if (ended())
-                return fail();
-        }
-        return code;
+    static void say_find_progress(void *context, size_t index) {
+        Lister &l = *static_cast<Lister *>(context);
+        l.progress_.say(live_quoted((*l.finds_)[index]) + " (" + std::to_string(index + 1) +
+                        " of " + std::to_string(l.finds_->size()) + ")");
     }
 
     static void say_progress(void *context, int, size_t number, size_t total) {
@@ -440,6 +433,7 @@ class Lister {
     Progress progress_;
     LiveScript script_;
     size_t progress_number_ = 0;
+    const std::vector<std::string> *finds_ = nullptr;
 };
 
 } // namespace

@@ -20,9 +20,9 @@ constexpr size_t kLine = SCRIPT_LINE_SIZE - 1;
 // ends it at a line feed, a zero or Ctrl-Z.
 std::string unreadable_value(const char *word, const std::string &value) {
     if (value.empty())
-        return "empty";
+        return "is empty";
     if (std::string(word).size() + 3 + value.size() + 1 > kLine)
-        return "too long for a line of the script";
+        return "is too long for a line of the script";
     if (std::string(" \t\v\f\r\n").find(value[0]) != std::string::npos)
         return "starts with a blank, which the reader passes over";
     if (value.find_first_of(std::string("\0\r\n\x1A", 4)) != std::string::npos)

@@ -233,19 +233,23 @@ TEST_F(LiveTexts, DraftRoundTrip) {
     const std::string path = folder + "\\lexmend.dat";
     const ChildRun r = run(L"--draft " + wide_ascii(path) + L" --element " + kElementW);
     EXPECT_EQ(r.exit_code, 0u) << r.log;
-    EXPECT_NE(r.log.find("1 block, 8 records, 0 texts left as comments"), std::string::npos)
+    // The two texts before the element text under a block of their own.
+    EXPECT_NE(r.log.find("2 blocks, 8 records, 0 texts left as comments"), std::string::npos)
         << r.log;
     std::string draft;
     ASSERT_TRUE(robot_read_file(path, &draft));
     EXPECT_EQ(draft.find("!GAME = Veltane\r\n"), draft.find("!GAME"));
-    EXPECT_NE(draft.find("\r\n!SJIS = " + kElement + "\r\n"), std::string::npos);
+    EXPECT_NE(draft.find("\r\n!SJIS = ｾｰﾌﾞ\r\n"), std::string::npos) << draft;
+    EXPECT_LT(draft.find("はじめから = はじめから"), draft.find("\r\n!SJIS = " + kElement + "\r\n"))
+        << draft;
     for (const Placed &t : kTexts) {
         int line = 0;
         draft_line_of(draft, t.text + " = " + t.text, &line);
         EXPECT_GT(line, 0) << t.text;
     }
     EXPECT_NE(draft.find("# +0x1F4 room 7686 bytes: 7685 with the terminating zero, 3842 "
-                         "two-byte characters\r\nいいえ = いいえ\r\n"),
+                         "two-byte characters; a zero byte before it; zeros up to +0x1FFA\r\n"
+                         "いいえ = いいえ\r\n"),
               std::string::npos)
         << draft;
     for (const std::string &line : split_lines(draft)) {
@@ -262,13 +266,14 @@ TEST_F(LiveTexts, DraftRoundTrip) {
     EXPECT_EQ(run(L"--draft " + wide_ascii(path) + L" --force --element " + kElementW).exit_code,
               0u);
 
-    // --live on the draft: every record written, none missed.
+    // --live on the draft: every record written, none missed, none before its element.
     const ChildRun check = run(L"--live --format json --script " + wide_ascii(path));
     size_t writes = 0, others = 0;
     for (const JsonFinding &f : json_findings(check.log)) {
         writes += f.rule == "live-write";
         others += f.rule == "live-missed" || f.rule == "live-missed-before" ||
-                  f.rule == "live-overwrite" || f.rule == "live-same-place";
+                  f.rule == "live-overwrite" || f.rule == "live-same-place" ||
+                  f.rule == "live-before-element";
     }
     EXPECT_EQ(writes, kTexts.size()) << check.log;
     EXPECT_EQ(others, 0u) << check.log;

@@ -1,6 +1,7 @@
 #include "checker/live/live_findings.h"
 
 #include "checker/host/host.h"
+#include "checker/live/live_evidence_walk.h"
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_forecast_said.h"
 #include "checker/live/live_messages.h"
@@ -35,8 +36,8 @@ struct Columns {
 
 } // namespace
 
-bool live_findings(const LiveSource &source, const std::string &path, const std::string &label,
-                   Findings *findings, std::string *error) {
+bool live_findings(const LiveSource &source, uint32_t word, const std::string &path,
+                   const std::string &label, Findings *findings, std::string *error) {
     LiveScript script;
     if (!live_script_read(path, &script))
         return true; // the script check has said that it cannot be read
@@ -44,7 +45,9 @@ bool live_findings(const LiveSource &source, const std::string &path, const std:
     LiveForecastOptions options;
     options.progress = say_progress;
     options.context = &progress;
-    const LiveForecast forecast = live_forecast(script, source, options);
+    LiveEvidenceWalk gathering;
+    live_evidence_walk_begin(&gathering, source, word);
+    LiveForecast forecast = live_forecast(script, live_evidence_walk_source(&gathering), options);
     if (forecast.end == LIVE_FORECAST_ENDED) {
         *error = LIVE_ENDED_TEXT;
         return false;
@@ -56,6 +59,13 @@ bool live_findings(const LiveSource &source, const std::string &path, const std:
     if (forecast.end == LIVE_FORECAST_UNREADABLE) {
         *error = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
         return false;
+    }
+    if (gathering.gathered) {
+        // A text starts where the game points: a hit there is a whole text,
+        // whatever characters stand before it (a heap's own bytes).
+        for (LiveWrite &w : forecast.writes)
+            if (w.after.inside && live_evidence_points_at(gathering.evidence, w.address))
+                w.after.inside = false;
     }
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {

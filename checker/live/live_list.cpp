@@ -163,8 +163,8 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
         Outcome o{nullptr, 0, std::string()};
         if (writes)
             o = outcome(e, t, *writes);
-        const std::string start = live_bounds_start_words(t, e.word);
-        const std::string end = live_bounds_end_words(t);
+        const std::string starts = live_bounds_start_words(t, e.word);
+        const std::string ends = live_bounds_end_words(t);
         if (as_json) {
             out += "{\"element\":" + element + ",\"offset\":" + std::to_string(t.offset) +
                    ",\"address\":\"" + live_address(e.base + t.offset) +
@@ -173,7 +173,7 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
                    ",\"characters\":" + std::to_string(t.chars) +
                    ",\"room\":" + std::to_string(t.room) + ",\"start\":\"" +
                    live_bounds_start_code(t.start) + "\",\"end\":\"" + live_bounds_end_code(t.end) +
-                   "\",\"bounds\":" + report_json_string(start + "; " + end) + ",\"place\":\"" +
+                   "\",\"bounds\":" + report_json_string(starts + "; " + ends) + ",\"place\":\"" +
                    place + "\",\"record\":" +
                    (o.does ? "{\"line\":" + std::to_string(o.line) + ",\"does\":\"" + o.does + "\"}"
                            : std::string("null")) +
@@ -196,9 +196,9 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
         out += "\"  ";
         live_room_words_append(&out, t.room);
         out += "; ";
-        out += start;
+        out += starts;
         out += "; ";
-        out += end;
+        out += ends;
         out += "; ";
         if (strcmp(place, "element") != 0) {
             out += place;

@@ -72,7 +72,7 @@ std::string filled(const std::string &draft, std::vector<std::pair<uint32_t, siz
         }
         const size_t at_room = line.find(" room ");
         if (line.compare(0, 4, "# +0") == 0 && at_room != std::string::npos) {
-            offset = static_cast<uint32_t>(strtoul(line.c_str() + 4, nullptr, 16));
+            offset = static_cast<uint32_t>(strtoul(line.c_str() + 3, nullptr, 16));
             room = static_cast<uint32_t>(strtoul(line.c_str() + at_room + 6, nullptr, 10));
         }
         const size_t equals = line.find(" = ");
@@ -90,36 +90,53 @@ std::string filled(const std::string &draft, std::vector<std::pair<uint32_t, siz
     return out;
 }
 
-class LiveBounds : public LiveGameTest {};
+// The game held with the layout while titlecheck runs against it. The texts
+// go on titlecheck's command line, never through the game's own memory,
+// where the walk would meet them first.
+class LiveBounds : public LiveGameTest {
+  protected:
+    static void SetUpTestSuite() {
+        LiveGameTest::SetUpTestSuite();
+        game_ = new HeldGame;
+        ASSERT_TRUE(game_->start(copies_->make("bounds\\Veltane.exe"), bounds_layout(), kPointers));
+        pid_ = L" --pid " + std::to_wstring(game_->process.pid);
+    }
+    static void TearDownTestSuite() {
+        if (game_ && game_->process.process) {
+            EXPECT_TRUE(game_->end()) << "the game did not last until the suite ended it";
+        }
+        delete game_;
+        game_ = nullptr;
+        LiveGameTest::TearDownTestSuite();
+    }
+
+    // Each run of titlecheck against the held game, which it must leave as it was.
+    ChildRun run(const std::wstring &args) {
+        const std::vector<std::string> before = game_->memory(bounds_layout());
+        ChildRun r = run_titlecheck(args + pid_);
+        EXPECT_TRUE(r.exited) << r.log;
+        EXPECT_EQ(game_->memory(bounds_layout()), before) << "the run changed the game's memory";
+        return r;
+    }
+
+    static inline HeldGame *game_ = nullptr;
+    static inline std::wstring pid_;
+};
 
 TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
     const std::string folder = robot_make_temp_dir("bounds");
     const std::string draft_path = folder + "\\draft.dat";
     const std::string nowhere_path = folder + "\\nowhere.dat";
-    const std::string pid = " --pid %pid%";
-    const std::string element = " --element " + kElement;
-    const GameSteps listing = run_game_children(
-        copies_->make("bounds\\Veltane.exe"), bounds_layout(), "",
-        {{titlecheck_path(), "--texts --format json" + element + pid},
-         {titlecheck_path(), "--texts" + element + pid},
-         // Two elements of one region: drafted once.
-         {titlecheck_path(),
-          "--draft \"" + draft_path + "\"" + element + " --element 文字の速さ" + pid},
-         {titlecheck_path(), "--live --format json --script \"" + draft_path + "\"" + pid},
-         {titlecheck_path(),
-          "--draft \"" + nowhere_path + "\" --element ない言葉" + element + pid}},
-        kPointers);
-    ASSERT_TRUE(listing.reported);
-    ASSERT_EQ(listing.children.size(), 5u);
-    ASSERT_EQ(listing.bases.size(), 3u);
-    ASSERT_EQ(listing.bases[0], strtoull(kAt, nullptr, 16)) << "the regions are not where asked";
-    const std::vector<std::string> &memory = listing.children[0].regions;
+    const std::wstring element = L" --element " + wide_sjis(kElement);
+    ASSERT_EQ(game_->bases.size(), 3u);
+    ASSERT_EQ(game_->bases[0], strtoull(kAt, nullptr, 16)) << "the regions are not where asked";
+    EXPECT_EQ(game_->bases[2] + 60848, kKatakanaTarget);
+    const std::vector<std::string> memory = game_->memory(bounds_layout());
     ASSERT_EQ(memory.size(), 3u);
     ASSERT_EQ(memory[1].substr(192, 4), "\xB0\x2D" + std::string(1, '\0') + "\x30");
-    EXPECT_EQ(listing.bases[2] + 60848, kKatakanaTarget);
 
     // --texts: exactly these texts, with the evidence that bounds each.
-    const ChildRun &json = listing.children[0];
+    const ChildRun json = run(L"--texts --format json" + element);
     EXPECT_EQ(json.exit_code, 0u) << json.log;
     const std::vector<std::string> lines = json_lines(json.log);
     ASSERT_EQ(lines.size(), kBounded.size() + 1) << json.log;
@@ -133,7 +150,7 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
         EXPECT_EQ(json_text(line, "start"), b.start);
         EXPECT_EQ(json_text(line, "end"), b.end);
     }
-    const ChildRun &text = listing.children[1];
+    const ChildRun text = run(L"--texts" + element);
     EXPECT_EQ(text.exit_code, 0u) << text.log;
     for (const char *words : {"the game points here; zeros up to +0x60",
                               "a zero byte before it; a pointer follows at +0x68",
@@ -143,8 +160,9 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
 
     // The draft: the text before the element under a block of its own, each
     // record at its true start, 音量設定 a record to fill with less than its
-    // own bytes, 文字の速さ's region drafted once.
-    const ChildRun &drafting = listing.children[2];
+    // own bytes, and the region of the two elements drafted once.
+    const ChildRun drafting = run(L"--draft " + wide_ascii(draft_path) + element + L" --element " +
+                                  wide_sjis("文字の速さ"));
     EXPECT_EQ(drafting.exit_code, 0u) << drafting.log;
     EXPECT_NE(drafting.log.find("2 blocks, 4 records, 1 text left as comments"), std::string::npos)
         << drafting.log;
@@ -157,9 +175,9 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
             "\r\n# +0x40 room 32 bytes: 31 with the terminating zero, 15 two-byte characters; the "
             "game points here; zeros up to +0x60\r\n" +
             kElement + " = " + kElement + "\r\n",
-        "#音量設定 = 音量設定\r\n",
-        "文字の速さ = 文字の速さ\r\n",
-        "はい = はい\r\n!END\r\n",
+        "\r\n#音量設定 = 音量設定\r\n",
+        "\r\n文字の速さ = 文字の速さ\r\n",
+        "\r\nはい = はい\r\n!END\r\n",
     };
     for (const std::string &block : expected_blocks) {
         EXPECT_NE(draft.find(block), std::string::npos) << block << "\n" << draft;
@@ -170,14 +188,15 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
     EXPECT_NE(draft.find("!GAME = Veltane\r\n"), std::string::npos) << draft;
 
     // --live on the untouched draft: nothing to warn of.
-    const ChildRun &check = listing.children[3];
+    const ChildRun check = run(L"--live --format json --script " + wide_ascii(draft_path));
     EXPECT_EQ(check.exit_code, 0u) << check.log;
     for (const JsonFinding &f : json_findings(check.log)) {
-        EXPECT_TRUE(f.severity == "note") << f.json;
+        EXPECT_EQ(f.severity, "note") << f.json;
     }
 
     // An element found nowhere: named on standard error and in the file.
-    const ChildRun &nowhere = listing.children[4];
+    const ChildRun nowhere = run(L"--draft " + wide_ascii(nowhere_path) + L" --element " +
+                                 wide_sjis("ない言葉") + element);
     EXPECT_EQ(nowhere.exit_code, 1u) << nowhere.log;
     EXPECT_NE(nowhere.log.find("titlecheck: the element \"" + robot_utf8("ない言葉") +
                                "\" is not in the game's memory now"),
@@ -208,24 +227,25 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
         std::string after; // R1 once lexmend has run
     };
     const Run runs[] = {{draft, memory[1]}, {full, want}};
-    for (const Run &run : runs) {
+    for (const Run &r : runs) {
         const GameSteps steps =
-            run_game_children(copies_->make("bounds\\Veltane.exe"), bounds_layout(), run.script,
+            run_game_children(copies_->make("bounds2\\Veltane.exe"), bounds_layout(), r.script,
                               {{titlecheck_path(), "--live --format json --pid %pid% \"%work%\""},
                                {lexmend_path(), ""}},
                               kPointers);
         ASSERT_TRUE(steps.reported);
         ASSERT_EQ(steps.children.size(), 2u);
         const ChildRun &live = steps.children[0];
+        EXPECT_EQ(live.exit_code, 0u) << live.log;
         for (const JsonFinding &f : json_findings(live.log)) {
-            EXPECT_NE(f.severity, "error") << f.json;
+            EXPECT_EQ(f.severity, "note") << f.json;
         }
         const ChildRun &patch = steps.children[1];
         EXPECT_EQ(patch.exit_code, 0u);
         EXPECT_TRUE(patch.boxes.empty());
         ASSERT_EQ(patch.regions.size(), 3u);
         EXPECT_EQ(patch.regions[0], memory[0]);
-        EXPECT_EQ(patch.regions[1], run.after) << "lexmend wrote elsewhere than the draft said";
+        EXPECT_EQ(patch.regions[1], r.after) << "lexmend wrote elsewhere than the draft said";
         EXPECT_EQ(patch.regions[2], memory[2]);
     }
     robot_remove_tree(folder);
@@ -241,16 +261,13 @@ TEST_F(LiveBounds, ADraftThatCannotBeWrittenSaysWhy) {
     const HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    const std::string element = " --element " + kElement + " --pid %pid%";
-    const GameSteps steps = run_game_children(
-        copies_->make("bounds\\Veltane.exe"), bounds_layout(), "",
-        {{titlecheck_path(), "--draft \"" + folder + "\\missing\\draft.dat\"" + element},
-         {titlecheck_path(), "--draft \"" + held + "\" --force" + element}},
-        kPointers);
+    const std::wstring element = L" --element " + wide_sjis(kElement);
+    const ChildRun runs[] = {
+        run(L"--draft " + wide_ascii(folder + "\\missing\\draft.dat") + element),
+        run(L"--draft " + wide_ascii(held) + L" --force" + element),
+    };
     CloseHandle(holder);
-    ASSERT_TRUE(steps.reported);
-    ASSERT_EQ(steps.children.size(), 2u);
-    for (const ChildRun &r : steps.children) {
+    for (const ChildRun &r : runs) {
         EXPECT_EQ(r.exit_code, 3u) << r.log;
         const size_t at = r.log.find("titlecheck: cannot write the draft ");
         ASSERT_NE(at, std::string::npos) << r.log;

@@ -1,6 +1,7 @@
 #include "checker/live/live_findings.h"
 
 #include "checker/host/host.h"
+#include "checker/live/live_bounds.h"
 #include "checker/live/live_evidence_walk.h"
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_forecast_said.h"
@@ -9,6 +10,7 @@
 #include "checker/live/live_script.h"
 #include "checker/live/live_words.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -33,6 +35,34 @@ void say_progress(void *context, int line, size_t number, size_t total) {
 struct Columns {
     int key, value;
 };
+
+// A hit that the texts' bounds (live_bounds.h) show to be a whole text, of
+// the key's length, is no part of a longer one, whatever stands around it:
+// a heap's bytes before a text the game points to, a pointer right after a
+// field whose first byte reads as a letter.
+void whole_texts(const LiveScript &script, const LiveEvidence &evidence, LiveForecast *forecast) {
+    std::map<size_t, std::vector<LiveBoundedText>> bounded; // by block
+    for (LiveWrite &w : forecast->writes) {
+        const LiveBlockFacts &b = forecast->blocks[w.block];
+        if (!w.after.inside || w.after.holder.split || !b.found || !b.raw)
+            continue;
+        auto texts = bounded.find(w.block);
+        if (texts == bounded.end()) {
+            const uint32_t size = static_cast<uint32_t>(b.raw->size());
+            texts =
+                bounded
+                    .emplace(w.block,
+                             live_bounds_texts(b.raw->data(), size, b.base, evidence, true).texts)
+                    .first;
+        }
+        const size_t length = script.blocks[w.block].records[w.record].key.size();
+        const auto t = std::lower_bound(
+            texts->second.begin(), texts->second.end(), w.at,
+            [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
+        if (t != texts->second.end() && t->offset == w.at && t->length == length)
+            w.after.inside = false;
+    }
+}
 
 } // namespace
 
@@ -60,13 +90,8 @@ bool live_findings(const LiveSource &source, uint32_t word, const std::string &p
         *error = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
         return false;
     }
-    if (gathering.gathered) {
-        // A text starts where the game points: a hit there is a whole text,
-        // whatever characters stand before it (a heap's own bytes).
-        for (LiveWrite &w : forecast.writes)
-            if (w.after.inside && live_evidence_points_at(gathering.evidence, w.address))
-                w.after.inside = false;
-    }
+    if (gathering.gathered)
+        whole_texts(script, gathering.evidence, &forecast);
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {
         columns[b.line] = Columns{1, b.value_column};

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -45,6 +46,14 @@ void whole_texts(const LiveScript &script, const LiveEvidence &evidence, LiveFor
     for (LiveWrite &w : forecast->writes) {
         const LiveBlockFacts &b = forecast->blocks[w.block];
         if (!w.after.inside || w.after.holder.split || !b.found || !b.raw)
+            continue;
+        // Only where the text that holds the hit reads as it did before any
+        // write: the bounds are those of the game's memory as read.
+        const std::vector<uint8_t> &raw = *b.raw;
+        const std::string &before = w.after.before;
+        const size_t start = w.after.holder.start;
+        if (start + before.size() >= raw.size() || raw[start + before.size()] != 0 ||
+            memcmp(raw.data() + start, before.data(), before.size()) != 0)
             continue;
         auto texts = bounded.find(w.block);
         if (texts == bounded.end()) {

@@ -31,6 +31,11 @@ const std::vector<Placed> kTexts = {
 const Placed kAscii = {300, "Start Game", 36};
 const std::string kUnended = "おわり"; // the region's last bytes
 
+// The regions lie at an address that no value in the system's own libraries
+// happens to equal, so that the game's pointers to them are the stand-in
+// game's alone (a constant of a library equal to an address counts as one).
+const char kTextsAt[] = "at 2fff0000\n";
+
 // R0: the element text behind a double quote, lower; R1: the element's
 // region; R2: the element text once more, above it.
 std::vector<RegionSpec> texts_layout() {
@@ -64,7 +69,7 @@ class LiveTexts : public LiveGameTest {
     static void SetUpTestSuite() {
         LiveGameTest::SetUpTestSuite();
         game_ = new HeldGame;
-        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout()));
+        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), kTextsAt));
         pid_ = L" --pid " + std::to_wstring(game_->process.pid);
     }
     static void TearDownTestSuite() {
@@ -302,7 +307,7 @@ TEST_F(LiveTexts, DraftRoundTrip) {
 
     // lexmend itself, started by a game holding the same layout, on the draft.
     const GameSteps steps = run_game_children(copies_->make("texts2\\Veltane.exe"), texts_layout(),
-                                              draft, {{lexmend_path(), ""}});
+                                              draft, {{lexmend_path(), ""}}, kTextsAt);
     ASSERT_TRUE(steps.reported);
     ASSERT_EQ(steps.children.size(), 1u);
     EXPECT_TRUE(steps.children[0].exited);

@@ -5,7 +5,7 @@
 #include "checker/host/host.h"
 #include "checker/live/live_bounds.h"
 #include "checker/live/live_bounds_words.h"
-#include "checker/live/live_draft.h"
+#include "checker/live/live_draft_compose.h"
 #include "checker/live/live_evidence_walk.h"
 #include "checker/live/live_find.h"
 #include "checker/live/live_forecast.h"
@@ -430,111 +430,32 @@ class Lister {
         return code;
     }
 
-    // The draft of the elements listed: one region drafted once, under the
-    // element text that comes first in it; texts before that one under a
-    // block of their own where lexmend's walk takes the region for the first
-    // of them. Written, and what was written said.
+    // The draft of the elements listed, written, and what was written said.
     bool write_draft(const std::vector<Element> &elements, const std::string &game) {
-        std::string draft = live_draft_head(game);
-        std::map<uintptr_t, size_t> heads; // region: the element that heads its block
-        for (size_t n = 0; n < elements.size(); ++n) {
-            const Element &e = elements[n];
-            if (!e.found)
-                continue;
-            const auto head = heads.emplace(e.base, n);
-            if (!head.second && e.at < elements[head.first->second].at)
-                head.first->second = n;
-        }
-        // The texts before each head's element text, and the text that may head them.
-        struct Lead {
-            size_t element;
-            size_t text; // among the element's texts
-        };
-        std::vector<Lead> leads;
-        LiveScript lead_script;
-        for (const auto &head : heads) {
-            const Element &e = elements[head.second];
-            const size_t lead = live_draft_lead(region_of(e), e.texts);
-            if (lead == e.texts.size())
-                continue;
-            leads.push_back(Lead{head.second, lead});
-            lead_script.blocks.push_back(LiveBlock{0, -1, text_of(e, e.texts[lead]), false, 0, {}});
-        }
-        std::map<size_t, size_t> taken_leads; // element: its lead text, where the walk takes it
-        if (!leads.empty()) {
-            LiveForecastOptions options;
-            options.records = false;
-            options.every_block = true;
-            const LiveForecast found =
-                live_forecast(lead_script, live_host_source(process_), options);
-            if (found.end == LIVE_FORECAST_ENDED || !live_host_running(process_)) {
-                error_ = LIVE_ENDED_TEXT;
-                return false;
-            }
-            for (size_t k = 0; k < leads.size() && found.end == LIVE_FORECAST_DONE; ++k) {
-                const LiveBlockFacts &b = found.blocks[k];
-                const Element &e = elements[leads[k].element];
-                if (b.found && b.base == e.base && b.element_at == e.texts[leads[k].text].offset)
-                    taken_leads[leads[k].element] = leads[k].text;
-            }
-        }
-        uint32_t drafted = 0, keyed = 0, left = 0;
-        auto add = [&](const std::string &element, const LiveDraftRegion &region,
-                       const std::vector<LiveBoundedText> &texts) {
-            const LiveDraftBlock block = live_draft_block(element, region, texts);
-            draft += block.text;
-            drafted += live_draft_unelementable(element).empty();
-            keyed += block.records;
-            left += block.left;
-        };
-        for (size_t n = 0; n < elements.size(); ++n) {
-            const Element &e = elements[n];
-            if (!e.found) {
-                draft += live_draft_nowhere(e.text);
-                continue;
-            }
-            const size_t head = heads[e.base];
-            if (head != n) {
-                draft += live_draft_same_region(e.text, elements[head].text);
-                continue;
-            }
-            std::vector<LiveBoundedText> texts = e.texts;
-            const auto lead = taken_leads.find(n);
-            if (lead != taken_leads.end()) {
-                // The lead's block takes the texts from it up to the element text.
-                const LiveBoundedText &first = e.texts[lead->second];
-                std::vector<LiveBoundedText> before, rest;
-                for (const LiveBoundedText &t : e.texts)
-                    (t.offset >= first.offset && t.offset < e.at ? before : rest).push_back(t);
-                LiveDraftRegion region = region_of(e);
-                region.element_at = first.offset;
-                add(text_of(e, first), region, before);
-                texts.swap(rest);
-            }
-            add(e.text, region_of(e), texts);
+        std::vector<LiveDraftElement> drafted;
+        for (const Element &e : elements)
+            drafted.push_back(LiveDraftElement{
+                e.text, e.found, e.base, LiveDraftRegion{e.data, e.size, e.at, e.word}, e.texts});
+        const LiveDraft draft = live_draft_compose(game, drafted, live_host_source(process_));
+        if (draft.ended || !live_host_running(process_)) {
+            error_ = LIVE_ENDED_TEXT;
+            return false;
         }
         std::string why;
-        if (!host_write_replacing(o_.draft, draft, &why)) {
+        if (!host_write_replacing(o_.draft, draft.text, &why)) {
             error_ = LIVE_DRAFT_UNWRITTEN_TEXT + host_path_utf8(o_.draft) + ": " + why;
             return false;
         }
         if (o_.json)
             printf("{\"draft\":%s,\"blocks\":%u,\"records\":%u,\"left\":%u}\n",
-                   report_json_string(host_path_utf8(o_.draft)).c_str(), drafted, keyed, left);
+                   report_json_string(host_path_utf8(o_.draft)).c_str(), draft.blocks,
+                   draft.records, draft.left);
         else
             printf("wrote %s: %s, %s, %s left as comments\n", host_path_utf8(o_.draft).c_str(),
-                   text_plural(drafted, "block", "blocks").c_str(),
-                   text_plural(keyed, "record", "records").c_str(),
-                   text_plural(left, "text", "texts").c_str());
+                   text_plural(draft.blocks, "block", "blocks").c_str(),
+                   text_plural(draft.records, "record", "records").c_str(),
+                   text_plural(draft.left, "text", "texts").c_str());
         return true;
-    }
-
-    static std::string text_of(const Element &e, const LiveBoundedText &t) {
-        return std::string(reinterpret_cast<const char *>(e.data) + t.offset, t.length);
-    }
-
-    static LiveDraftRegion region_of(const Element &e) {
-        return LiveDraftRegion{e.data, e.size, e.at, e.word};
     }
 
     const LiveListOptions &o_;

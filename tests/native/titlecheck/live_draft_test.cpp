@@ -2,6 +2,7 @@
 // finder), read back by lexmend's own reader: where each record writes, and
 // what stays a comment.
 #include "checker/live/live_draft.h"
+#include "checker/live/live_draft_compose.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/script.h"
 
@@ -58,6 +59,21 @@ std::vector<uint32_t> run_draft(const std::string &draft, const std::string &reg
     g_recorder.events.clear();
     return places;
 }
+
+// A game of regions in address order, for the walk that looks for leads.
+struct Walked {
+    std::vector<std::pair<uintptr_t, std::string>> regions;
+    static void walk(void *source, LiveRegionWatch watch, void *context) {
+        for (const auto &r : static_cast<Walked *>(source)->regions) {
+            const uint32_t size = static_cast<uint32_t>(r.second.size());
+            watch(context, LiveRegion{r.first, size, size,
+                                      reinterpret_cast<const uint8_t *>(r.second.data())});
+        }
+    }
+    static bool running(void *) { return true; }
+    static bool never(void *, uint64_t) { return false; }
+    LiveSource source() { return LiveSource{walk, running, never, this}; }
+};
 
 } // namespace
 
@@ -290,4 +306,68 @@ TEST(LiveDraft, ElementsWithoutABlockAreNamedInComments) {
         g_recorder.events.clear();
     }
     EXPECT_NE(live_draft_same_region("設定", "メニュー").find("メニュー"), std::string::npos);
+}
+
+// Two elements of one region, the texts before the first of them, and an
+// element found nowhere: the region is drafted once; the texts before the
+// element get a block of their own when lexmend's walk takes this region for
+// the first of them, and stay comments when it takes another; lexmend's
+// reader writes each record at its own text and nothing before an element.
+TEST(LiveDraft, ARegionDraftedOnceWithTheTextsBeforeItsElement) {
+    const uintptr_t kBase = 0x20000;
+    const std::string region = bytes("\0ｾｰﾌﾞ\0\0\0はじめから\0メニュー\0\0設定\0はい\0", 39);
+    const std::vector<LiveBoundedText> texts = {zeroed(1, 4, 4, 7), zeroed(8, 10, 5, 11),
+                                                zeroed(19, 8, 4, 10), zeroed(29, 4, 2, 5),
+                                                zeroed(34, 4, 2, 5)};
+    const uint8_t *data = reinterpret_cast<const uint8_t *>(region.data());
+    const std::vector<LiveDraftElement> elements = {
+        {"メニュー", true, kBase, LiveDraftRegion{data, 39, 19, 4}, texts},
+        {"設定", true, kBase, LiveDraftRegion{data, 39, 29, 4}, texts},
+        {"ない", false, 0, LiveDraftRegion{nullptr, 0, 0, 4}, {}},
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::pair<uintptr_t, std::string>> game;
+        uint32_t blocks, records, left;
+        std::vector<uint32_t> writes;
+        std::vector<std::string> parts;
+    };
+    const Case cases[] = {
+        {"the walk takes this region for ｾｰﾌﾞ",
+         {{kBase, region}},
+         2,
+         5,
+         0,
+         {1, 8, 19, 29, 34},
+         {"\r\n!SJIS = ｾｰﾌﾞ\r\n",
+          "\r\nはじめから = はじめから\r\n!END\r\n\r\n!SJIS = メニュー\r\n"}},
+        {"ｾｰﾌﾞ stands in a region before it",
+         {{0x10000, bytes("ｾｰﾌﾞ\0", 5)}, {kBase, region}},
+         1,
+         3,
+         2,
+         {19, 29, 34},
+         {"# +0x1 left out: before the element text at +0x13: ｾｰﾌﾞ\r\n",
+          "# +0x8 left out: before the element text at +0x13: はじめから\r\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Walked game{c.game};
+        const LiveDraft draft = live_draft_compose("テスト", elements, game.source());
+        EXPECT_FALSE(draft.ended);
+        EXPECT_EQ(draft.blocks, c.blocks);
+        EXPECT_EQ(draft.records, c.records);
+        EXPECT_EQ(draft.left, c.left);
+        std::vector<std::string> parts = c.parts;
+        parts.push_back("# no block of its own: this element text lies in a region drafted "
+                        "once, under another: 設定\r\n#   the element text of that region's "
+                        "block: メニュー\r\n");
+        parts.push_back("# no block: this element text is not in the game's memory now: ない\r\n");
+        for (const std::string &part : parts)
+            EXPECT_NE(draft.text.find(part), std::string::npos) << part << "\n" << draft.text;
+        EXPECT_EQ(draft.text.find("設定 = "), draft.text.rfind("設定 = ")) << draft.text;
+        std::string after;
+        EXPECT_EQ(run_draft(draft.text, region, &after), c.writes);
+        EXPECT_EQ(after, region);
+    }
 }

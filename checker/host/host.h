@@ -74,7 +74,8 @@ void host_hold_console();
 // Windows the file at path itself. nullptr when it cannot be opened.
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes);
 
-// Puts the file from in the place of to, whether or not to is there: the
-// old file stays whole until the new one takes its place. False when it
-// cannot; from is then left.
-bool host_replace_file(const std::string &from, const std::string &to);
+// Writes bytes to path through a file beside it (path and ".part") that is
+// put in its place at the end, so that a file at path stays as it was when
+// the write fails. False when it cannot, with the system's reason in *why
+// (UTF-8); the file beside it is then removed.
+bool host_write_replacing(const std::string &path, const std::string &bytes, std::string *why);

@@ -293,7 +293,3 @@ FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &bytes) {
         __fsetlocking(file, FSETLOCKING_BYCALLER);
     return file;
 }
-
-bool host_replace_file(const std::string &from, const std::string &to) {
-    return rename(from.c_str(), to.c_str()) == 0;
-}

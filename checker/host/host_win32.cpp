@@ -213,8 +213,3 @@ void host_hold_console() {
 FILE *host_open_stream(const std::string &path, std::vector<uint8_t> &) {
     return fopen(path.c_str(), "rb");
 }
-
-bool host_replace_file(const std::string &from, const std::string &to) {
-    return MoveFileExA(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-}

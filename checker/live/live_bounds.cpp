@@ -135,7 +135,14 @@ LiveBounds live_bounds_texts(const uint8_t *data, uint32_t size, uint64_t base,
             if ((base + holder) % word == 0 && run.end + 1 <= holder + word && has(shaped, holder))
                 return;
         }
-        keep(run.start, run.end, false);
+        // A run that reaches into a pointer-shaped word and ends with its zero
+        // there ends where the word begins: a field followed at once by a
+        // pointer whose first bytes read as characters and then a zero.
+        uint32_t end = run.end;
+        const uint32_t into = static_cast<uint32_t>((base + run.end) % word);
+        if (zero && into && run.end - run.start > into && has(shaped, run.end - into))
+            end = run.end - into;
+        keep(run.start, end, false);
         if (!pointed)
             starts.push_back(run.start);
     });

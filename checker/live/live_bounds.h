@@ -16,7 +16,10 @@
 //   zero, or one the game points to and ended by another target; but not
 //   an unpointed run that lies with its zero inside one pointer-shaped word
 //   ("ｰ-" in B0 2D 00 40 01 00 00 00 on a 64-bit game), while "Save" filling
-//   a word with its zero after it stays a text. It is text, too, when it lies
+//   a word with its zero after it stays a text; and not a run that starts
+//   before the word and ends with its zero inside it (a field followed at
+//   once by a pointer whose first byte reads "h" and whose second is a
+//   zero): that run's text ends where the word begins. It is text, too, when it lies
 //   wholly inside a run that the game points to or that is longer than a
 //   pointer: four bytes of Shift-JIS often read as an address on a 32-bit
 //   game. Every other pointer-shaped word is data: never text, never room.

@@ -34,3 +34,33 @@ std::string live_bounds_end_words(const LiveBoundedText &text) {
     }
     return "zeros up to " + at;
 }
+
+const char *live_bounds_start_code(LiveStartEvidence start) {
+    switch (start) {
+    case LIVE_START_POINTED:
+        return "pointed";
+    case LIVE_START_REGION:
+        return "region";
+    case LIVE_START_AFTER_DATA:
+        return "after-data";
+    case LIVE_START_AFTER_ZERO:
+        return "after-zero";
+    case LIVE_START_AFTER_BYTE:
+        break;
+    }
+    return "after-byte";
+}
+
+const char *live_bounds_end_code(LiveEndEvidence end) {
+    switch (end) {
+    case LIVE_END_DATA:
+        return "data";
+    case LIVE_END_POINTED:
+        return "pointed";
+    case LIVE_END_REGION:
+        return "region";
+    case LIVE_END_ZEROS:
+        break;
+    }
+    return "zeros";
+}

@@ -10,3 +10,8 @@
 std::string live_bounds_start_words(const LiveBoundedText &text, uint32_t word);
 // What bounds its room.
 std::string live_bounds_end_words(const LiveBoundedText &text);
+
+// The same evidence as a name for JSON: "pointed", "region", "after-data",
+// "after-zero", "after-byte"; and "zeros", "data", "pointed", "region".
+const char *live_bounds_start_code(LiveStartEvidence start);
+const char *live_bounds_end_code(LiveEndEvidence end);

@@ -5,6 +5,7 @@
 #include "checker/live/live_games.h"
 #include "checker/live/live_host.h"
 #include "checker/live/live_findings.h"
+#include "checker/live/live_memory.h"
 #include "checker/live/live_messages.h"
 #include "checker/script/script_check.h"
 
@@ -101,7 +102,8 @@ bool live_check(const LiveOptions &options, Findings *findings, std::string *err
                 "held against " + game.exe + ", process " + std::to_string(game.pid) +
                     ", opened to read only");
     add_games(open, label, &live);
-    const bool whole = live_findings(live_host_source(process), script, label, &live, error);
+    const bool whole = live_findings(live_host_source(process), live_memory_pointer_size(process),
+                                     script, label, &live, error);
     live_host_close(process);
     if (!whole)
         return stop();

@@ -1,6 +1,8 @@
 #include "checker/live/live_findings.h"
 
 #include "checker/host/host.h"
+#include "checker/live/live_bounds.h"
+#include "checker/live/live_evidence_walk.h"
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_forecast_said.h"
 #include "checker/live/live_messages.h"
@@ -8,8 +10,10 @@
 #include "checker/live/live_script.h"
 #include "checker/live/live_words.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -33,10 +37,46 @@ struct Columns {
     int key, value;
 };
 
+// A hit that the texts' bounds (live_bounds.h) show to be a whole text, of
+// the key's length, is no part of a longer one, whatever stands around it:
+// a heap's bytes before a text the game points to, a pointer right after a
+// field whose first byte reads as a letter.
+void whole_texts(const LiveScript &script, const LiveEvidence &evidence, LiveForecast *forecast) {
+    std::map<size_t, std::vector<LiveBoundedText>> bounded; // by block
+    for (LiveWrite &w : forecast->writes) {
+        const LiveBlockFacts &b = forecast->blocks[w.block];
+        if (!w.after.inside || w.after.holder.split || !b.found || !b.raw)
+            continue;
+        // Only where the text that holds the hit reads as it did before any
+        // write: the bounds are those of the game's memory as read.
+        const std::vector<uint8_t> &raw = *b.raw;
+        const std::string &before = w.after.before;
+        const size_t start = w.after.holder.start;
+        if (start + before.size() >= raw.size() || raw[start + before.size()] != 0 ||
+            memcmp(raw.data() + start, before.data(), before.size()) != 0)
+            continue;
+        auto texts = bounded.find(w.block);
+        if (texts == bounded.end()) {
+            const uint32_t size = static_cast<uint32_t>(b.raw->size());
+            texts =
+                bounded
+                    .emplace(w.block,
+                             live_bounds_texts(b.raw->data(), size, b.base, evidence, true).texts)
+                    .first;
+        }
+        const size_t length = script.blocks[w.block].records[w.record].key.size();
+        const auto t = std::lower_bound(
+            texts->second.begin(), texts->second.end(), w.at,
+            [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
+        if (t != texts->second.end() && t->offset == w.at && t->length == length)
+            w.after.inside = false;
+    }
+}
+
 } // namespace
 
-bool live_findings(const LiveSource &source, const std::string &path, const std::string &label,
-                   Findings *findings, std::string *error) {
+bool live_findings(const LiveSource &source, uint32_t word, const std::string &path,
+                   const std::string &label, Findings *findings, std::string *error) {
     LiveScript script;
     if (!live_script_read(path, &script))
         return true; // the script check has said that it cannot be read
@@ -44,7 +84,9 @@ bool live_findings(const LiveSource &source, const std::string &path, const std:
     LiveForecastOptions options;
     options.progress = say_progress;
     options.context = &progress;
-    const LiveForecast forecast = live_forecast(script, source, options);
+    LiveEvidenceWalk gathering;
+    live_evidence_walk_begin(&gathering, source, word);
+    LiveForecast forecast = live_forecast(script, live_evidence_walk_source(&gathering), options);
     if (forecast.end == LIVE_FORECAST_ENDED) {
         *error = LIVE_ENDED_TEXT;
         return false;
@@ -57,6 +99,8 @@ bool live_findings(const LiveSource &source, const std::string &path, const std:
         *error = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
         return false;
     }
+    if (gathering.gathered)
+        whole_texts(script, gathering.evidence, &forecast);
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {
         columns[b.line] = Columns{1, b.value_column};

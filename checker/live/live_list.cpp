@@ -3,13 +3,16 @@
 #include "checker/checks/install.h"
 #include "checker/checks/settings_check.h"
 #include "checker/host/host.h"
-#include "checker/live/live_draft.h"
+#include "checker/live/live_bounds.h"
+#include "checker/live/live_bounds_words.h"
+#include "checker/live/live_draft_compose.h"
+#include "checker/live/live_evidence_walk.h"
 #include "checker/live/live_find.h"
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_games.h"
 #include "checker/live/live_host.h"
+#include "checker/live/live_memory.h"
 #include "checker/live/live_room.h"
-#include "checker/live/live_scan.h"
 #include "checker/live/live_script.h"
 #include "checker/live/live_messages.h"
 #include "checker/live/live_words.h"
@@ -70,7 +73,8 @@ struct Element {
     uintptr_t base = 0;
     const uint8_t *data = nullptr; // the region as read
     uint32_t size = 0, at = 0;
-    std::vector<LiveText> texts;
+    uint32_t word = 4; // the game's pointer size
+    std::vector<LiveBoundedText> texts;
 };
 
 // Where each record of the script writes, by the record's file position:
@@ -83,7 +87,7 @@ struct Outcome {
     std::string words;
 };
 
-Outcome outcome(const Element &e, const LiveText &t, const RecordWrites &writes) {
+Outcome outcome(const Element &e, const LiveBoundedText &t, const RecordWrites &writes) {
     const std::string text(reinterpret_cast<const char *>(e.data) + t.offset, t.length);
     const LiveRecord *writer = nullptr;
     const LiveRecord *named = nullptr;
@@ -114,7 +118,7 @@ Outcome outcome(const Element &e, const LiveText &t, const RecordWrites &writes)
                 ", which misses it: the search has passed it"};
 }
 
-const char *place_of(const Element &e, const LiveText &t) {
+const char *place_of(const Element &e, const LiveBoundedText &t) {
     if (t.offset + t.length <= e.at)
         return "before";
     return t.offset > e.at ? "after" : "element";
@@ -144,12 +148,12 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
     }
     // Every text converted at once: a line feed is in no text, so it parts them.
     std::string joined;
-    for (const LiveText &t : e.texts)
+    for (const LiveBoundedText &t : e.texts)
         joined.append(reinterpret_cast<const char *>(e.data) + t.offset, t.length).push_back('\n');
     const std::string utf8 = host_to_utf8(joined);
-    out.reserve(out.size() + utf8.size() + e.texts.size() * 112);
+    out.reserve(out.size() + utf8.size() + e.texts.size() * 160);
     size_t from = 0;
-    for (const LiveText &t : e.texts) {
+    for (const LiveBoundedText &t : e.texts) {
         size_t end = utf8.find('\n', from);
         if (end == std::string::npos)
             end = utf8.size();
@@ -159,14 +163,18 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
         Outcome o{nullptr, 0, std::string()};
         if (writes)
             o = outcome(e, t, *writes);
+        const std::string starts = live_bounds_start_words(t, e.word);
+        const std::string ends = live_bounds_end_words(t);
         if (as_json) {
             out += "{\"element\":" + element + ",\"offset\":" + std::to_string(t.offset) +
                    ",\"address\":\"" + live_address(e.base + t.offset) +
                    "\",\"text\":" + report_json_string(utf8.substr(text_at, text_length)) +
                    ",\"bytes\":" + std::to_string(t.length) +
                    ",\"characters\":" + std::to_string(t.chars) +
-                   ",\"room\":" + std::to_string(t.room) + ",\"place\":\"" + place +
-                   "\",\"record\":" +
+                   ",\"room\":" + std::to_string(t.room) + ",\"start\":\"" +
+                   live_bounds_start_code(t.start) + "\",\"end\":\"" + live_bounds_end_code(t.end) +
+                   "\",\"bounds\":" + report_json_string(starts + "; " + ends) + ",\"place\":\"" +
+                   place + "\",\"record\":" +
                    (o.does ? "{\"line\":" + std::to_string(o.line) + ",\"does\":\"" + o.does + "\"}"
                            : std::string("null")) +
                    "}\n";
@@ -188,6 +196,10 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
         out += "\"  ";
         live_room_words_append(&out, t.room);
         out += "; ";
+        out += starts;
+        out += "; ";
+        out += ends;
+        out += "; ";
         if (strcmp(place, "element") != 0) {
             out += place;
             out += ' ';
@@ -203,34 +215,26 @@ void print_texts(const Element &e, const std::string &label, const RecordWrites 
 }
 
 // The game's name for the draft's !GAME line: the script's, else TITLE_NAME
-// of the folder's Start.ini, else the executable's name.
+// of the folder's Start.ini, else the executable's name; the first of them
+// that the line reads back as written.
 std::string game_name(const LiveScript &script, const std::string &folder, const LiveGame &game) {
+    std::vector<std::string> names;
     if (!script.game.empty())
-        return script.game;
+        names.push_back(script.game);
     InstallFolder install;
     if (!folder.empty() && install_open(folder, &install)) {
         Findings ignored;
         CheckedSettings settings;
         settings_check(install, &ignored, &settings);
         if (!settings.title_name.empty())
-            return settings.title_name;
+            names.push_back(settings.title_name);
     }
     const size_t dot = game.exe.rfind('.');
-    return dot == std::string::npos ? game.exe : game.exe.substr(0, dot);
-}
-
-// Written beside path under another name and put in its place, so that a
-// draft there already stays whole when the write fails.
-bool write_file(const std::string &path, const std::string &bytes) {
-    const std::string part = path + ".part";
-    FILE *file = fopen(part.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (fclose(file) == 0 && written && host_replace_file(part, path))
-        return true;
-    remove(part.c_str());
-    return false;
+    names.push_back(dot == std::string::npos ? game.exe : game.exe.substr(0, dot));
+    for (const std::string &name : names)
+        if (live_draft_unnameable(name).empty())
+            return name;
+    return names.front();
 }
 
 class Lister {
@@ -346,16 +350,21 @@ class Lister {
         }
         // The script's records are followed only for its own blocks.
         const bool records = given.empty() && o_.draft.empty();
-        std::string draft;
-        if (!o_.draft.empty())
-            draft = live_draft_head(game_name(script_, folder(), game_));
+        // Named from the script read, before the blocks listed take its place.
+        const std::string game =
+            o_.draft.empty() ? std::string() : game_name(script_, folder(), game_);
         std::swap(script_, listed); // the progress names the blocks listed
         LiveForecastOptions options;
         options.records = records;
         options.every_block = true;
         options.progress = say_progress;
         options.context = this;
-        const LiveForecast forecast = live_forecast(script_, live_host_source(process_), options);
+        // The game's pointers gathered on the forecast's own walk.
+        LiveEvidenceWalk gathering;
+        live_evidence_walk_begin(&gathering, live_host_source(process_),
+                                 live_memory_pointer_size(process_));
+        const LiveForecast forecast =
+            live_forecast(script_, live_evidence_walk_source(&gathering), options);
         if (forecast.end == LIVE_FORECAST_ENDED || !live_host_running(process_)) {
             error_ = LIVE_ENDED_TEXT;
             return fail();
@@ -371,8 +380,8 @@ class Lister {
         RecordWrites writes;
         for (const LiveWrite &w : forecast.writes)
             writes[script_.blocks[w.block].records[w.record].offset] = w.at;
-        uint32_t drafted = 0, keyed = 0, left = 0;
         int code = 0;
+        std::vector<Element> listed_elements;
         for (size_t n = 0; n < shown.size(); ++n) {
             const size_t k = shown[n];
             const LiveBlockFacts &b = forecast.blocks[k];
@@ -382,47 +391,64 @@ class Lister {
             e.found = b.found;
             if (!e.found) {
                 code = 1;
-                if (!draft.empty())
-                    draft += "# not in the game's memory now, no block: element " +
-                             std::to_string(n + 1) + "\r\n";
-                else
+                if (o_.draft.empty()) {
                     print_texts(e, label, nullptr, o_.json);
+                    continue;
+                }
+                fprintf(stderr, "titlecheck: %s%s%s\n", LIVE_DRAFT_NOWHERE_TEXT,
+                        live_quoted(e.text).c_str(), LIVE_DRAFT_NOWHERE_END_TEXT);
+                listed_elements.push_back(e);
                 continue;
             }
             // The region as the game holds it now, without the script's writes.
             e.base = b.base;
             e.size = b.size;
             e.data = b.raw->data();
+            e.word = gathering.evidence.word;
             pattern_set(e.text.data(), static_cast<uint32_t>(e.text.size()));
             const int32_t at = pattern_find(e.data, e.size, 0);
             e.at = at >= 0 ? static_cast<uint32_t>(at) : b.element_at;
-            e.texts = live_scan_texts(e.data, e.size, o_.ascii);
-            if (!draft.empty()) {
-                const LiveDraftBlock block = live_draft_block(e.text, e.data, e.size, e.texts);
-                draft += block.text;
-                ++drafted;
-                keyed += block.records;
-                left += block.left;
-                continue;
-            }
-            print_texts(e, label, records ? &writes : nullptr, o_.json);
+            // One gathering of the game's pointers for every region listed.
+            e.texts = live_bounds_texts(e.data, e.size, e.base, live_evidence_walk_end(&gathering),
+                                        o_.ascii)
+                          .texts;
+            if (o_.draft.empty())
+                print_texts(e, label, records ? &writes : nullptr, o_.json);
+            else
+                listed_elements.push_back(std::move(e));
         }
         pattern_release();
-        if (!o_.draft.empty()) {
-            if (!write_file(o_.draft, draft)) {
-                error_ = LIVE_DRAFT_UNWRITTEN_TEXT + o_.draft;
-                return fail();
-            }
-            if (o_.json)
-                printf("{\"draft\":%s,\"blocks\":%u,\"records\":%u,\"left\":%u}\n",
-                       report_json_string(host_path_utf8(o_.draft)).c_str(), drafted, keyed, left);
-            else
-                printf("wrote %s: %s, %s, %s left as comments\n", host_path_utf8(o_.draft).c_str(),
-                       text_plural(drafted, "block", "blocks").c_str(),
-                       text_plural(keyed, "record", "records").c_str(),
-                       text_plural(left, "text", "texts").c_str());
-        }
+        if (!o_.draft.empty() && !write_draft(listed_elements, game))
+            return fail();
         return code;
+    }
+
+    // The draft of the elements listed, written, and what was written said.
+    bool write_draft(const std::vector<Element> &elements, const std::string &game) {
+        std::vector<LiveDraftElement> drafted;
+        for (const Element &e : elements)
+            drafted.push_back(LiveDraftElement{
+                e.text, e.found, e.base, LiveDraftRegion{e.data, e.size, e.at, e.word}, e.texts});
+        const LiveDraft draft = live_draft_compose(game, drafted, live_host_source(process_));
+        if (draft.ended || !live_host_running(process_)) {
+            error_ = LIVE_ENDED_TEXT;
+            return false;
+        }
+        std::string why;
+        if (!host_write_replacing(o_.draft, draft.text, &why)) {
+            error_ = LIVE_DRAFT_UNWRITTEN_TEXT + host_path_utf8(o_.draft) + ": " + why;
+            return false;
+        }
+        if (o_.json)
+            printf("{\"draft\":%s,\"blocks\":%u,\"records\":%u,\"left\":%u}\n",
+                   report_json_string(host_path_utf8(o_.draft)).c_str(), draft.blocks,
+                   draft.records, draft.left);
+        else
+            printf("wrote %s: %s, %s, %s left as comments\n", host_path_utf8(o_.draft).c_str(),
+                   text_plural(draft.blocks, "block", "blocks").c_str(),
+                   text_plural(draft.records, "record", "records").c_str(),
+                   text_plural(draft.left, "text", "texts").c_str());
+        return true;
     }
 
     const LiveListOptions &o_;

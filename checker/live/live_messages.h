@@ -27,7 +27,10 @@ constexpr const char LIVE_SEEN_NOW[] = "zeros seen now, not a promise of the gam
 constexpr const char LIVE_NOT_SJIS_TEXT[] =
     " cannot be looked for in the game: Shift-JIS, the game's encoding, lacks ";
 constexpr const char LIVE_DRAFT_EXISTS_TEXT[] = " is there already: give --force to write over it";
-constexpr const char LIVE_DRAFT_UNWRITTEN_TEXT[] = "cannot write the draft: ";
+constexpr const char LIVE_DRAFT_UNWRITTEN_TEXT[] = "cannot write the draft ";
+constexpr const char LIVE_DRAFT_NOWHERE_TEXT[] = "the element ";
+constexpr const char LIVE_DRAFT_NOWHERE_END_TEXT[] =
+    " is not in the game's memory now: the draft has no block for it";
 constexpr const char LIVE_NO_ELEMENTS_TEXT[] =
     "no element to list: give --element TEXT, or a script whose !SJIS lines name them (";
 constexpr const char LIVE_LIST_PROGRESS_TEXT[] = "titlecheck: reading the game's memory for ";

@@ -40,8 +40,10 @@ GameSteps run_game_children(const std::string &game, const std::vector<RegionSpe
 // its own limit, far beyond any test, is a backstop only.
 class HeldGame {
   public:
-    // False when the game did not get its regions in place.
-    bool start(const std::string &game, const std::vector<RegionSpec> &regions);
+    // False when the game did not get its regions in place; extra holds
+    // further instruction lines.
+    bool start(const std::string &game, const std::vector<RegionSpec> &regions,
+               const std::string &extra = "");
     // Ends the game and waits for it; false when it was no longer running
     // (it ended on its own) or does not end.
     bool end();

@@ -117,11 +117,12 @@ std::vector<std::string> json_texts(const std::string &json, const std::string &
     return texts;
 }
 
-bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions) {
+bool HeldGame::start(const std::string &game, const std::vector<RegionSpec> &regions,
+                     const std::string &extra) {
     own_ = robot_make_temp_dir("heldgame");
     const std::string result = own_ + "\\report.txt";
     robot_write_file(own_ + "\\instructions.txt", "result " + result + "\nhold " +
-                                                      std::to_string(kHeldBackstop) + "\n" +
+                                                      std::to_string(kHeldBackstop) + "\n" + extra +
                                                       region_instructions(regions));
     if (!robot_start(game.c_str(), (own_ + "\\instructions.txt").c_str(), own_.c_str(), &process)) {
         return false;

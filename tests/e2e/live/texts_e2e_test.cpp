@@ -31,6 +31,11 @@ const std::vector<Placed> kTexts = {
 const Placed kAscii = {300, "Start Game", 36};
 const std::string kUnended = "おわり"; // the region's last bytes
 
+// The regions lie at an address that no value in the system's own libraries
+// happens to equal, so that the game's pointers to them are the stand-in
+// game's alone (a constant of a library equal to an address counts as one).
+const char kTextsAt[] = "at 2fff0000\n";
+
 // R0: the element text behind a double quote, lower; R1: the element's
 // region; R2: the element text once more, above it.
 std::vector<RegionSpec> texts_layout() {
@@ -64,7 +69,7 @@ class LiveTexts : public LiveGameTest {
     static void SetUpTestSuite() {
         LiveGameTest::SetUpTestSuite();
         game_ = new HeldGame;
-        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout()));
+        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), kTextsAt));
         pid_ = L" --pid " + std::to_wstring(game_->process.pid);
     }
     static void TearDownTestSuite() {
@@ -233,19 +238,23 @@ TEST_F(LiveTexts, DraftRoundTrip) {
     const std::string path = folder + "\\lexmend.dat";
     const ChildRun r = run(L"--draft " + wide_ascii(path) + L" --element " + kElementW);
     EXPECT_EQ(r.exit_code, 0u) << r.log;
-    EXPECT_NE(r.log.find("1 block, 8 records, 0 texts left as comments"), std::string::npos)
+    // The two texts before the element text under a block of their own.
+    EXPECT_NE(r.log.find("2 blocks, 8 records, 0 texts left as comments"), std::string::npos)
         << r.log;
     std::string draft;
     ASSERT_TRUE(robot_read_file(path, &draft));
     EXPECT_EQ(draft.find("!GAME = Veltane\r\n"), draft.find("!GAME"));
-    EXPECT_NE(draft.find("\r\n!SJIS = " + kElement + "\r\n"), std::string::npos);
+    EXPECT_NE(draft.find("\r\n!SJIS = ｾｰﾌﾞ\r\n"), std::string::npos) << draft;
+    EXPECT_LT(draft.find("はじめから = はじめから"), draft.find("\r\n!SJIS = " + kElement + "\r\n"))
+        << draft;
     for (const Placed &t : kTexts) {
         int line = 0;
         draft_line_of(draft, t.text + " = " + t.text, &line);
         EXPECT_GT(line, 0) << t.text;
     }
     EXPECT_NE(draft.find("# +0x1F4 room 7686 bytes: 7685 with the terminating zero, 3842 "
-                         "two-byte characters\r\nいいえ = いいえ\r\n"),
+                         "two-byte characters; a zero byte before it; zeros up to +0x1FFA\r\n"
+                         "いいえ = いいえ\r\n"),
               std::string::npos)
         << draft;
     for (const std::string &line : split_lines(draft)) {
@@ -262,13 +271,14 @@ TEST_F(LiveTexts, DraftRoundTrip) {
     EXPECT_EQ(run(L"--draft " + wide_ascii(path) + L" --force --element " + kElementW).exit_code,
               0u);
 
-    // --live on the draft: every record written, none missed.
+    // --live on the draft: every record written, none missed, none before its element.
     const ChildRun check = run(L"--live --format json --script " + wide_ascii(path));
     size_t writes = 0, others = 0;
     for (const JsonFinding &f : json_findings(check.log)) {
         writes += f.rule == "live-write";
         others += f.rule == "live-missed" || f.rule == "live-missed-before" ||
-                  f.rule == "live-overwrite" || f.rule == "live-same-place";
+                  f.rule == "live-overwrite" || f.rule == "live-same-place" ||
+                  f.rule == "live-before-element";
     }
     EXPECT_EQ(writes, kTexts.size()) << check.log;
     EXPECT_EQ(others, 0u) << check.log;
@@ -297,7 +307,7 @@ TEST_F(LiveTexts, DraftRoundTrip) {
 
     // lexmend itself, started by a game holding the same layout, on the draft.
     const GameSteps steps = run_game_children(copies_->make("texts2\\Veltane.exe"), texts_layout(),
-                                              draft, {{lexmend_path(), ""}});
+                                              draft, {{lexmend_path(), ""}}, kTextsAt);
     ASSERT_TRUE(steps.reported);
     ASSERT_EQ(steps.children.size(), 1u);
     EXPECT_TRUE(steps.children[0].exited);

@@ -31,9 +31,13 @@
 //                        page, so each is a region of its own; noaccess makes it
 //                        unreadable while the child runs
 //   put <offset> <hex>   bytes into the last region
-//   address <region> <offset> <target>
-//                        the address of region <target> as a pointer of this
-//                        build into region <region> at <offset>
+//   address <region> <offset> <target> [<target offset>]
+//                        the address of region <target> (and <target offset>
+//                        bytes on) as a pointer of this build into region
+//                        <region> at <offset>
+//   at <hex address>     the regions lie from this address on, so that the
+//                        bytes of a pointer to them are known; refused (exit
+//                        6) when the system cannot place them there
 //
 // Texts arrive in hexadecimal and are decoded straight into their regions, so
 // no other copy of them exists in this process for the child to find first.
@@ -75,6 +79,7 @@ struct Instructions {
     DWORD hold = 0;
     bool deny = false;
     bool readonly = false;
+    uintptr_t at = 0; // where the regions go; 0: where the system puts them
     std::vector<Region> regions;
 };
 
@@ -151,6 +156,11 @@ bool read_instructions(const std::string &text, Instructions *ins) {
             ins->hold = strtoul(v.c_str(), nullptr, 10);
         } else if (line == "readonly") {
             ins->readonly = true;
+        } else if (rest_of(line, "at", &v)) {
+            ins->at = static_cast<uintptr_t>(strtoull(v.c_str(), nullptr, 16));
+            if (ins->at == 0) {
+                return false;
+            }
         } else if (rest_of(line, "suspend", &v)) {
             ins->suspend_for = strtoul(v.c_str(), nullptr, 10);
         } else if (rest_of(line, "region", &v)) {
@@ -177,7 +187,7 @@ bool read_instructions(const std::string &text, Instructions *ins) {
     return !ins->result.empty() && (!ins->children.empty() || ins->hold);
 }
 
-bool lay_out_regions(std::vector<Region> *regions) {
+bool lay_out_regions(std::vector<Region> *regions, uintptr_t at) {
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     size_t page = si.dwPageSize;
@@ -188,8 +198,8 @@ bool lay_out_regions(std::vector<Region> *regions) {
     if (total == 0) {
         return true;
     }
-    unsigned char *base =
-        static_cast<unsigned char *>(VirtualAlloc(nullptr, total, MEM_RESERVE, PAGE_NOACCESS));
+    unsigned char *base = static_cast<unsigned char *>(
+        VirtualAlloc(reinterpret_cast<void *>(at), total, MEM_RESERVE, PAGE_NOACCESS));
     if (!base) {
         return false;
     }
@@ -219,15 +229,20 @@ bool put_bytes(const std::string &text, std::vector<Region> *regions) {
         if (text.compare(pos, 7, "region ") == 0) {
             ++index;
         } else if (text.compare(pos, 8, "address ") == 0) {
+            // Read from the line alone: the target offset may be left out.
+            const std::string line = text.substr(pos, end - pos);
             char *after = nullptr;
-            const size_t region = strtoul(text.c_str() + pos + 8, &after, 10);
+            const size_t region = strtoul(line.c_str() + 8, &after, 10);
             const size_t offset = strtoul(after, &after, 10);
-            const size_t target = strtoul(after, nullptr, 10);
+            const size_t target = strtoul(after, &after, 10);
+            const size_t into = strtoul(after, nullptr, 10); // 0 when not given
             if (region >= regions->size() || target >= regions->size() ||
-                offset + sizeof(void *) > (*regions)[region].pages * si.dwPageSize) {
+                offset + sizeof(void *) > (*regions)[region].pages * si.dwPageSize ||
+                into >= (*regions)[target].pages * si.dwPageSize) {
                 return false;
             }
-            memcpy((*regions)[region].base + offset, &(*regions)[target].base, sizeof(void *));
+            const unsigned char *pointer = (*regions)[target].base + into;
+            memcpy((*regions)[region].base + offset, &pointer, sizeof pointer);
         } else if (text.compare(pos, 4, "put ") == 0) {
             char *after = nullptr;
             size_t offset = strtoul(text.c_str() + pos + 4, &after, 10);
@@ -383,7 +398,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (ins.suspend_for && !ins.children.empty()) {
         return hand_over_suspended(ins);
     }
-    if (!lay_out_regions(&ins.regions) || !put_bytes(text, &ins.regions)) {
+    if (!lay_out_regions(&ins.regions, ins.at) || !put_bytes(text, &ins.regions)) {
         return 6;
     }
     protect_regions(&ins.regions, true);

@@ -1,6 +1,7 @@
 // The game's pointers gathered in one walk: which words count, for a 32-bit
 // and a 64-bit game, in and out of address order.
 #include "checker/live/live_evidence.h"
+#include "checker/live/live_evidence_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,9 @@ struct Region {
 // A game for the walk: its regions in the order given.
 struct Walked {
     std::vector<Region> regions;
+    size_t walks = 0;
     static void walk(void *source, LiveRegionWatch watch, void *context) {
+        ++static_cast<Walked *>(source)->walks;
         for (const Region &r : static_cast<Walked *>(source)->regions) {
             const LiveRegion region{static_cast<uintptr_t>(r.base),
                                     static_cast<uint32_t>(r.bytes.size()),
@@ -134,4 +137,40 @@ TEST(LiveEvidence, ManyValuesAboveTheRegionBeingRead) {
     ASSERT_EQ(evidence.targets.size(), 0x10000u / 4);
     EXPECT_EQ(evidence.targets.front(), high);
     EXPECT_EQ(evidence.targets.back(), high + 0x10000 - 4);
+}
+
+// Gathered on the way of the walks that another reader makes: the first of
+// them, and no walk of its own; the reader sees every region each time.
+TEST(LiveEvidence, GatheredOnAnotherReadersWalk) {
+    for (const uint32_t word : {4u, 8u}) {
+        SCOPED_TRACE(word);
+        Walked game = three_regions(word);
+        const LiveEvidence alone = game.gather(word);
+        game.walks = 0;
+        LiveEvidenceWalk gathering;
+        live_evidence_walk_begin(
+            &gathering, LiveSource{Walked::walk, Walked::running, Walked::never, &game}, word);
+        const LiveSource source = live_evidence_walk_source(&gathering);
+        std::vector<uint64_t> seen;
+        for (int pass = 0; pass < 2; ++pass)
+            source.walk(
+                source.source,
+                [](void *context, const LiveRegion &region) {
+                    static_cast<std::vector<uint64_t> *>(context)->push_back(region.base);
+                },
+                &seen);
+        const LiveEvidence &evidence = live_evidence_walk_end(&gathering);
+        EXPECT_EQ(game.walks, 2u);
+        EXPECT_EQ(seen,
+                  (std::vector<uint64_t>{0x10000, 0x30000, 0x31000, 0x10000, 0x30000, 0x31000}));
+        EXPECT_EQ(evidence.targets, alone.targets);
+        EXPECT_EQ(evidence.readable.size(), alone.readable.size());
+
+        // With no walk through it, the end walks once for the evidence.
+        game.walks = 0;
+        live_evidence_walk_begin(
+            &gathering, LiveSource{Walked::walk, Walked::running, Walked::never, &game}, word);
+        EXPECT_EQ(live_evidence_walk_end(&gathering).targets, alone.targets);
+        EXPECT_EQ(game.walks, 1u);
+    }
 }

@@ -62,7 +62,7 @@ TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
 
     Findings findings;
     std::string error;
-    const bool finished = live_findings(source, path, "lexmend.dat", &findings, &error);
+    const bool finished = live_findings(source, 4, path, "lexmend.dat", &findings, &error);
     EXPECT_FALSE(finished);
     EXPECT_TRUE(findings.empty());
     EXPECT_EQ(error, "the region at 0x10000000 (268435457 bytes) is larger than the 256 MiB the "
@@ -72,7 +72,7 @@ TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
     // One byte less is copied and checked.
     game.size = kLiveCopyLimit;
     error.clear();
-    EXPECT_TRUE(live_findings(source, path, "lexmend.dat", &findings, &error));
+    EXPECT_TRUE(live_findings(source, 4, path, "lexmend.dat", &findings, &error));
     EXPECT_EQ(error, "");
     EXPECT_EQ(live_exit_code(true, findings), 0);
     munmap(mapped, size);
@@ -88,7 +88,7 @@ TEST(LiveFindingsUnfinishedDeathTest, AllocationRefusedDuringTheWalk) {
             std::set_new_handler(titlecheck_out_of_memory);
             Findings findings;
             std::string error;
-            live_findings(source, path, "lexmend.dat", &findings, &error);
+            live_findings(source, 4, path, "lexmend.dat", &findings, &error);
         },
         testing::ExitedWithCode(3),
         "^titlecheck: out of memory: what the check reads does not fit in what this process can "

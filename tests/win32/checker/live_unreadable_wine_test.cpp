@@ -50,7 +50,8 @@ TEST(LiveScriptUnreadable, GoneWhileTheGameIsRead) {
     game.script = live_test_script("titlecheck_unreadable.dat");
     Findings findings;
     std::string error;
-    const bool finished = live_findings(source, game.script, "lexmend.dat", &findings, &error);
+    const bool finished =
+        live_findings(source, sizeof(void *), game.script, "lexmend.dat", &findings, &error);
     EXPECT_FALSE(finished);
     EXPECT_TRUE(findings.empty());
     EXPECT_EQ(error, "cannot read the script: " + game.script);

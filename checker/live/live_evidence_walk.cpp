@@ -1,0 +1,54 @@
+#include "checker/live/live_evidence_walk.h"
+
+namespace {
+
+void see(void *context, const LiveRegion &region) {
+    LiveEvidenceWalk &w = *static_cast<LiveEvidenceWalk *>(context);
+    live_evidence_add(&w.evidence, region.base, region.data, region.size);
+    w.watch(w.context, region);
+}
+
+void walk(void *source, LiveRegionWatch watch, void *context) {
+    LiveEvidenceWalk &w = *static_cast<LiveEvidenceWalk *>(source);
+    if (w.gathered) {
+        w.inner.walk(w.inner.source, watch, context);
+        return;
+    }
+    w.watch = watch;
+    w.context = context;
+    w.inner.walk(w.inner.source, see, &w);
+    w.gathered = true;
+    live_evidence_end(&w.evidence);
+}
+
+bool running(void *source) {
+    const LiveEvidenceWalk &w = *static_cast<const LiveEvidenceWalk *>(source);
+    return w.inner.running(w.inner.source);
+}
+
+bool is_address(void *source, uint64_t value) {
+    const LiveEvidenceWalk &w = *static_cast<const LiveEvidenceWalk *>(source);
+    return w.inner.is_address(w.inner.source, value);
+}
+
+void ignore(void *, const LiveRegion &) {}
+
+} // namespace
+
+void live_evidence_walk_begin(LiveEvidenceWalk *w, const LiveSource &inner, uint32_t word) {
+    w->inner = inner;
+    w->gathered = false;
+    w->watch = nullptr;
+    w->context = nullptr;
+    live_evidence_begin(&w->evidence, word);
+}
+
+LiveSource live_evidence_walk_source(LiveEvidenceWalk *w) {
+    return LiveSource{walk, running, is_address, w};
+}
+
+const LiveEvidence &live_evidence_walk_end(LiveEvidenceWalk *w) {
+    if (!w->gathered)
+        walk(w, ignore, nullptr);
+    return w->evidence;
+}

@@ -1,6 +1,7 @@
 #include "tests/e2e/shortcut/shortcut_e2e_support.h"
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -75,7 +76,12 @@ StartRun::StartRun(const std::string &title, const std::string &shortcut_name, c
         return;
     if (!robot_start(install_->exe_path().c_str(), args, install_->program().c_str(), &process_))
         return;
-    if (strstr(args, "/START") == nullptr) {
+    // The switch is matched in any case, as Start matches it: a /start run
+    // opens its dialogs from the panel's set-up, before the panel shows.
+    std::string upper = args;
+    for (char &c : upper)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    if (upper.find("/START") == std::string::npos) {
         std::vector<SeenBox> boxes;
         panel_ = boxes_until_panel(process_, &boxes);
         if (panel_ == nullptr || !boxes.empty())

@@ -150,8 +150,10 @@ done
 rm -rf "$stage" "$work/root/lib/modules" "$work/root/boot" "$work/root/var/cache/apt/archives"/linux-image-*.deb
 
 say "making the root disk"
-# A sparse file: only what is written takes space.
-mke2fs -q -t ext4 -L vs-guest -d "$work/root" "$work/root.img" 10G
+# A sparse file: only what is written takes space. Even with -q, mke2fs says
+# on standard output that it creates the file, and standard output is the
+# image's path alone (run.sh reads it).
+mke2fs -q -t ext4 -L vs-guest -d "$work/root" "$work/root.img" 10G >&2
 rm -rf "$work/root"
 
 # The first boot writes into the disk; a copy of it as made here lets a

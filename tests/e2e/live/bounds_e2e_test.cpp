@@ -93,34 +93,11 @@ std::string filled(const std::string &draft, std::vector<std::pair<uint32_t, siz
 // The game held with the layout while titlecheck runs against it. The texts
 // go on titlecheck's command line, never through the game's own memory,
 // where the walk would meet them first.
-class LiveBounds : public LiveGameTest {
+class LiveBounds : public HeldGameTest {
   protected:
-    static void SetUpTestSuite() {
-        LiveGameTest::SetUpTestSuite();
-        game_ = new HeldGame;
-        ASSERT_TRUE(game_->start(copies_->make("bounds\\Veltane.exe"), bounds_layout(), kPointers));
-        pid_ = L" --pid " + std::to_wstring(game_->process.pid);
-    }
-    static void TearDownTestSuite() {
-        if (game_ && game_->process.process) {
-            EXPECT_TRUE(game_->end()) << "the game did not last until the suite ended it";
-        }
-        delete game_;
-        game_ = nullptr;
-        LiveGameTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { hold("bounds\\Veltane.exe", bounds_layout(), kPointers); }
 
-    // Each run of titlecheck against the held game, which it must leave as it was.
-    ChildRun run(const std::wstring &args) {
-        const std::vector<std::string> before = game_->memory(bounds_layout());
-        ChildRun r = run_titlecheck(args + pid_);
-        EXPECT_TRUE(r.exited) << r.log;
-        EXPECT_EQ(game_->memory(bounds_layout()), before) << "the run changed the game's memory";
-        return r;
-    }
-
-    static inline HeldGame *game_ = nullptr;
-    static inline std::wstring pid_;
+    ChildRun run(const std::wstring &args) { return run_held(args, bounds_layout()); }
 };
 
 TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {

@@ -247,12 +247,7 @@ TEST_F(LiveFind, AGameThatEndsLeavesTheListingsPrinted) {
     RobotGuard guard(&check);
     const std::string summary = "\"places\":1,";
     std::string seen;
-    const DWORD start = GetTickCount();
-    while (seen.find(summary) == std::string::npos &&
-           WaitForSingleObject(check.process, 20) == WAIT_TIMEOUT &&
-           GetTickCount() - start < robot_limit(60000)) {
-        robot_read_file(log, &seen);
-    }
+    wait_for_log(check, log, summary, &seen);
     ASSERT_NE(SuspendThread(check.thread), static_cast<DWORD>(-1));
     ASSERT_EQ(WaitForSingleObject(check.process, 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "the run was over before the game ended: " << seen;

@@ -423,12 +423,7 @@ TEST_F(LiveCheck, GameEndingDuringTheWalkIsExitThree) {
     RobotGuard guard(&check);
     const std::string progress = "titlecheck: reading the game's memory for the block on line ";
     std::string seen;
-    const DWORD start = GetTickCount();
-    while (seen.find(progress) == std::string::npos &&
-           WaitForSingleObject(check.process, 50) == WAIT_TIMEOUT &&
-           GetTickCount() - start < robot_limit(60000)) {
-        robot_read_file(log, &seen);
-    }
+    wait_for_log(check, log, progress, &seen);
     // The check's own thread stands still while the game ends; its watch on
     // the game goes on.
     ASSERT_NE(SuspendThread(check.thread), static_cast<DWORD>(-1));

@@ -74,6 +74,11 @@ std::wstring wide_sjis(const std::string &sjis);
 // Starts titlecheck.exe with its output and errors going to log_path.
 bool start_titlecheck(const std::string &args, const std::string &log_path, RobotProcess *out);
 
+// Reads log_path into *seen until it holds text, the run ends or a minute
+// (times the machine's factor) passes; *seen is then what was read last.
+void wait_for_log(const RobotProcess &run, const std::string &log_path, const std::string &text,
+                  std::string *seen);
+
 // The fields of titlecheck's JSON lines that the tests read.
 struct JsonFinding {
     int line = 0; // 0 for none

@@ -218,6 +218,16 @@ bool start_titlecheck(const std::string &args, const std::string &log_path, Robo
                               out);
 }
 
+void wait_for_log(const RobotProcess &run, const std::string &log_path, const std::string &text,
+                  std::string *seen) {
+    const DWORD start = GetTickCount();
+    while (seen->find(text) == std::string::npos &&
+           WaitForSingleObject(run.process, 20) == WAIT_TIMEOUT &&
+           GetTickCount() - start < robot_limit(60000)) {
+        robot_read_file(log_path, seen);
+    }
+}
+
 ChildRun run_titlecheck(const std::string &args) {
     ChildRun run;
     const std::string own = robot_make_temp_dir("livecheck");

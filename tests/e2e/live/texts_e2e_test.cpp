@@ -64,39 +64,18 @@ std::string draft_line_of(const std::string &draft, const std::string &record, i
     return std::string();
 }
 
-class LiveTexts : public LiveGameTest {
+class LiveTexts : public HeldGameTest {
   protected:
-    static void SetUpTestSuite() {
-        LiveGameTest::SetUpTestSuite();
-        game_ = new HeldGame;
-        ASSERT_TRUE(game_->start(copies_->make("texts\\Veltane.exe"), texts_layout(), kTextsAt));
-        pid_ = L" --pid " + std::to_wstring(game_->process.pid);
-    }
-    static void TearDownTestSuite() {
-        if (game_ && game_->process.process) {
-            EXPECT_TRUE(game_->end()) << "the game did not last until the suite ended it";
-        }
-        delete game_;
-        game_ = nullptr;
-        LiveGameTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { hold("texts\\Veltane.exe", texts_layout(), kTextsAt); }
 
-    // Each run of titlecheck against the held game, with its memory read
-    // before and after it: the run must leave every byte as it was.
+    // The game's memory must also be as laid out before each run.
     ChildRun run(const std::wstring &args) {
-        const std::vector<std::string> before = game_->memory(texts_layout());
-        EXPECT_EQ(before, laid_out(texts_layout()))
+        EXPECT_EQ(game_->memory(texts_layout()), laid_out(texts_layout()))
             << "the game's memory was not as laid out before the run";
-        ChildRun r = run_titlecheck(args + pid_);
-        EXPECT_TRUE(r.exited) << r.log;
-        EXPECT_EQ(game_->memory(texts_layout()), before) << "the run changed the game's memory";
-        return r;
+        return run_held(args, texts_layout());
     }
 
     static uintptr_t base(size_t region) { return game_->bases[region]; }
-
-    static inline HeldGame *game_ = nullptr;
-    static inline std::wstring pid_;
 };
 
 // The element text stands three times: behind a quote in R0 (the walk gives

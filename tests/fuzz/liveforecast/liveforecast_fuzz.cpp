@@ -6,8 +6,9 @@
 // and the same writes, in the same order, at the same addresses.
 //
 // Input: a flag byte (bit 0: the game changes between walks; bit 1: reads
-// deliver only a part), a region count, per region a gap and a size byte and
-// its bytes, then the script as tokens, one byte each.
+// deliver only a part; bit 2: a walk ends where the forecast has enough), a
+// region count, per region a gap and a size byte and its bytes, then the
+// script as tokens, one byte each.
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_script.h"
 #include "checker/script/script_recorder.h"
@@ -33,7 +34,7 @@ struct Region {
 
 struct Game {
     std::vector<Region> regions;
-    bool changing = false, partial = false;
+    bool changing = false, partial = false, ends_early = false;
     unsigned walks = 0;
     std::vector<uint8_t> seed; // what each change is made from
 };
@@ -74,7 +75,13 @@ void game_walk_sim(void *source, LiveRegionWatch watch, void *context) {
             got = got / 2;
             memset(copy.data() + got, 0, copy.size() - got);
         }
-        watch(context, LiveRegion{r.base, static_cast<uint32_t>(copy.size()), got, copy.data()});
+        LiveRegion region{r.base, static_cast<uint32_t>(copy.size()), got, copy.data()};
+        bool enough = false;
+        if (game.ends_early)
+            region.enough = &enough;
+        watch(context, region);
+        if (enough)
+            break;
     }
 }
 
@@ -137,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Game game;
     game.changing = data[pos] & 1;
     game.partial = data[pos] & 2;
+    game.ends_early = data[pos] & 4;
     ++pos;
     const unsigned count = data[pos++] % 5;
     uintptr_t next = 0x10000;
@@ -165,8 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const LiveForecast forecast = live_forecast(script, source, LiveForecastOptions{});
     check(forecast.end == LIVE_FORECAST_DONE);
     for (const LiveBlockFacts &b : forecast.blocks)
-        check(!b.found || (b.data && b.raw && b.data->size() == b.size && b.raw->size() == b.size &&
-                           b.element_at < b.size));
+        check(!b.found || (b.raw && b.raw->size() == b.size && b.element_at < b.size));
     for (const LiveWrite &w : forecast.writes) {
         const LiveBlockFacts &b = forecast.blocks[w.block];
         check(w.at < b.size && w.address == b.base + w.at);

@@ -4,9 +4,12 @@
 // zeros that are there, and every line of the draft fits the reader's line.
 // lexmend's own reader, run over the draft against the region, writes each
 // record at the very text its comment names, and at no other place.
+#include "checker/live/live_bounds.h"
 #include "checker/live/live_draft.h"
+#include "checker/live/live_evidence.h"
 #include "checker/live/live_scan.h"
 #include "checker/script/script_recorder.h"
+#include "patcher/pattern.h"
 #include "patcher/script.h"
 
 #include <cstdio>
@@ -93,7 +96,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         texts.empty() ? std::string("x")
                       : std::string(reinterpret_cast<const char *>(region) + texts[0].offset,
                                     texts[0].length);
-    const LiveDraftBlock block = live_draft_block(element, region, n, texts);
+    // With no evidence of pointers, the bounded texts the draft is made of
+    // are the scanner's.
+    LiveEvidence evidence;
+    live_evidence_begin(&evidence, 4);
+    live_evidence_end(&evidence);
+    const std::vector<LiveBoundedText> bounded =
+        live_bounds_texts(region, n, kRecorderBase, evidence, ascii).texts;
+    check(bounded.size() == texts.size());
+    for (size_t k = 0; k < bounded.size() && k < texts.size(); ++k)
+        check(bounded[k].offset == texts[k].offset && bounded[k].length == texts[k].length &&
+              bounded[k].chars == texts[k].chars && bounded[k].room == texts[k].room);
+    pattern_set(element.data(), static_cast<uint32_t>(element.size()));
+    const int32_t element_at = pattern_find(region, n, 0);
+    pattern_release();
+    const LiveDraftRegion draft_region{region, n,
+                                       element_at < 0 ? n : static_cast<uint32_t>(element_at), 4};
+    const LiveDraftBlock block = live_draft_block(element, draft_region, bounded);
     check(block.records + block.left == texts.size());
     size_t line_start = 0;
     for (size_t i = 0; i < block.text.size(); ++i) {

@@ -1,0 +1,34 @@
+// What is left of the game's old texts once every write of a forecast is
+// made: a replacement shorter than the text it replaces puts its zero inside
+// that text, and the rest of the old text, up to its own zero, still reads as
+// a text of its own to a game that reads its items one after another.
+// Platform-free, on the forecast's copies of the regions.
+#pragma once
+#include "checker/live/live_forecast.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LiveTail {
+    size_t write;        // among the forecast's writes: the one whose zero leaves it
+    uintptr_t address;   // the piece's first byte, right after that zero
+    std::string piece;   // the piece as it reads after every write (Shift-JIS)
+    uint32_t old_length; // the old text's bytes from the hit on: the value's length that covers it
+    uint32_t blanks;     // the trailing blanks the value needs to reach that length
+};
+
+// A write whose replacement ends in blanks that cover what the same
+// replacement without them would leave.
+struct LiveTailCovered {
+    size_t write;
+    uint32_t blanks;
+};
+
+struct LiveTails {
+    std::vector<LiveTail> tails;          // in the order of the writes
+    std::vector<LiveTailCovered> covered; // in the order of the writes
+};
+
+LiveTails live_tails(const LiveForecast &forecast);

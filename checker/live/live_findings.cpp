@@ -100,8 +100,10 @@ bool live_findings(const LiveSource &source, uint32_t word, const std::string &p
         whole_texts(script, bounds, &forecast);
         live_bounded_rooms(script, bounds, source.is_address, source.source, &forecast);
         extras.over_data = live_over_data(forecast, bounds, gathering.evidence.word);
+        extras.tails = live_tails(forecast, bounds, gathering.evidence.word);
+    } else {
+        extras.tails = live_tails(forecast, {}, word);
     }
-    extras.tails = live_tails(forecast);
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {
         columns[b.line] = Columns{1, b.value_column};

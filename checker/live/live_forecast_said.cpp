@@ -154,6 +154,7 @@ class Sayer {
         for (const LiveTail &t : extras_.tails.tails)
             if (t.write == i) {
                 facts.tail_piece = t.piece;
+                facts.old_text = t.old_text;
                 facts.tail_address = t.address;
                 facts.old_length = t.old_length;
                 facts.tail_blanks = t.blanks;

@@ -150,7 +150,7 @@ std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
             RULE_LIVE_TAIL,
             "the replacement's zero leaves " + live_quoted(w.tail_piece) + " at " +
                 live_address(w.tail_address) + ", the rest of the old text " +
-                live_quoted(w.after.before) +
+                live_quoted(w.old_text) +
                 ", which reads as a text of its own after every write: a game that reads its "
                 "items one after another shows it; pad the value with " +
                 text_plural(w.tail_blanks, "trailing blank", "trailing blanks") + " to " +
@@ -165,9 +165,8 @@ std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
             RULE_LIVE_TAIL_COVERED,
             true,
             "the value's " + text_plural(w.covering_blanks, "trailing blank", "trailing blanks") +
-                " cover the rest of the old text " + live_quoted(w.after.before) +
-                ", which would read as a text of its own after the replacement's zero without "
-                "them",
+                " cover the rest of the old text, which would read as a text of its own after "
+                "the replacement's zero without them",
             {}});
     }
     if (a.into != SIZE_MAX)

@@ -34,7 +34,7 @@ struct LiveWriteFacts {
     // What the write's zero leaves of the old text after every write, when it
     // reads as a text of its own (tail_piece not empty); or the trailing
     // blanks that cover it.
-    std::string tail_piece;
+    std::string tail_piece, old_text;
     uintptr_t tail_address = 0;
     uint32_t old_length = 0, tail_blanks = 0;
     uint32_t covering_blanks = 0;

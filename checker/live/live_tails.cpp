@@ -49,7 +49,8 @@ bool is_blank(char c) {
 
 } // namespace
 
-LiveTails live_tails(const LiveForecast &forecast) {
+LiveTails live_tails(const LiveForecast &forecast, const std::vector<LiveBounds> &bounds,
+                     uint32_t word) {
     std::map<size_t, Final> finals; // by block
     for (const LiveWrite &w : forecast.writes) {
         const LiveBlockFacts &b = forecast.blocks[w.block];
@@ -71,16 +72,26 @@ LiveTails live_tails(const LiveForecast &forecast) {
             continue;
         const Final &fin = f->second;
         // The old text as it read just before the write, from the hit on.
-        const uint64_t old_end = uint64_t{w.after.holder.start} + w.after.before.size();
+        uint64_t old_end = uint64_t{w.after.holder.start} + w.after.before.size();
+        if (w.block < bounds.size()) {
+            const std::vector<uint32_t> &data = bounds[w.block].data;
+            const auto d =
+                std::lower_bound(data.begin(), data.end(), w.at >= word ? w.at - word + 1 : 0);
+            if (d != data.end() && *d < old_end)
+                old_end = std::max<uint64_t>(*d, w.at);
+        }
         if (old_end <= w.at)
             continue;
+        const std::string old_text =
+            w.after.before.substr(0, static_cast<size_t>(old_end - w.after.holder.start));
         const uint32_t old_length = static_cast<uint32_t>(old_end - w.at);
         const uint64_t zero = uint64_t{w.at} + w.text.size();
         if (zero + 1 < old_end && zero < fin.bytes.size() && fin.bytes[zero] == 0 &&
             !fin.written[zero + 1]) {
             const std::string piece = own_text(fin.bytes, static_cast<uint32_t>(zero + 1));
             if (!piece.empty())
-                out.tails.push_back(LiveTail{i, w.address + w.text.size() + 1, piece, old_length,
+                out.tails.push_back(LiveTail{i, w.address + w.text.size() + 1, piece, old_text,
+                                             old_length,
                                              static_cast<uint32_t>(old_length - w.text.size())});
             continue;
         }

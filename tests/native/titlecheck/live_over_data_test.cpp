@@ -41,7 +41,8 @@ void put(Game *g, uint32_t at, const std::string &bytes) {
 
 // MENU, the element; B0 2D 00 10 at +0x20, the address 0x10002DB0 that reads
 // "ｰ-" and its zero; 設定 at +0x40 with zeros up to the address 0x10000000
-// at +0x48, whose first three bytes are zeros too; メインメニュー at +0x80.
+// at +0x48, whose first three bytes are zeros too; メインメニュー at +0x80;
+// 音量設定 at +0xC0 followed at once by the address 0x10000068, which reads "h".
 Game layout() {
     Game g{std::vector<uint8_t>(kSize, 0)};
     put(&g, 0x00, "MENU");
@@ -49,6 +50,8 @@ Game layout() {
     put(&g, 0x40, "設定");
     put(&g, 0x48, std::string("\x00\x00\x00\x10", 4));
     put(&g, 0x80, "メインメニュー");
+    put(&g, 0xC0, "音量設定");
+    put(&g, 0xC8, std::string("\x68\x00\x00\x10", 4));
     return g;
 }
 
@@ -130,6 +133,16 @@ TEST(LiveOverData, WritesHeldAgainstTheBoundsAndTheGameAfter) {
          RULE_LIVE_WRITE,
          "it fits",
          {RULE_LIVE_TAIL, RULE_LIVE_TAIL_COVERED}},
+        {"a field followed at once by a pointer: the rest is the field's own",
+         "音量設定 = Vol",
+         RULE_LIVE_TAIL,
+         "pad the value with 5 trailing blanks to 8 bytes",
+         {}},
+        {"the pointer after a field is no rest of it",
+         "音量設定 = Volume!",
+         RULE_LIVE_WRITE,
+         "it fits",
+         {RULE_LIVE_TAIL, RULE_LIVE_TAIL_COVERED, RULE_LIVE_OVER_DATA}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

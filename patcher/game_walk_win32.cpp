@@ -62,8 +62,11 @@ bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void
                                     static_cast<uint32_t>(got),
                                     buffer,
                                     region.Protect,
+                                    false,
                                     false};
                 watch(context, &seen);
+                if (seen.stop)
+                    return false;
                 go_on = seen.go_on;
             }
             if (got > 0 && !go_on && game_region_accepts(buffer, static_cast<uint32_t>(size))) {

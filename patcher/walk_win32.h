@@ -13,6 +13,7 @@ struct GameWalkRegion {
     uint8_t *data; // the walk's buffer: a watch may change its own copy
     DWORD protect; // the region's protection, as VirtualQueryEx gives it
     bool go_on;    // set by a watch that wants the walk to go on past this region
+    bool stop;     // set by a watch that needs no further region: the walk ends, taking none
 };
 
 // Told of every region the walk has read, before the walk decides on it.

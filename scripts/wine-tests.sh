@@ -41,4 +41,21 @@ cleanup() {
 }
 trap cleanup EXIT
 scripts/wine-up.sh
+# Wine's desktop held for the whole layer (see the keeper's source), rather
+# than started again for each program.
+keeper="$tree/tests/e2e_desktop_keeper.exe"
+if [ -e "$keeper" ]; then
+  case "$tree" in /*) ready="$tree" ;; *) ready="$root/$tree" ;; esac
+  ready="$ready/desktop-keeper.ready"
+  rm -f "$ready"
+  "$VS_WINE" "$keeper" "Z:$(printf %s "$ready" | tr / '\\')" >/dev/null 2>&1 &
+  keeper_pid=$!
+  waited=0
+  while ! [ -e "$ready" ] && kill -0 "$keeper_pid" 2>/dev/null &&
+        [ "$waited" -lt $((300 * ${VS_TIME_FACTOR:-1})) ]; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  [ -e "$ready" ] || echo "wine-tests: Wine's desktop is not held (the keeper made no window); each program starts it"
+fi
 ctest --test-dir "$tree" --output-on-failure --no-tests=error -j"$(nproc)" -L 'win32|e2e' "$@"

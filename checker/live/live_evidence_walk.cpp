@@ -5,7 +5,10 @@ namespace {
 void see(void *context, const LiveRegion &region) {
     LiveEvidenceWalk &w = *static_cast<LiveEvidenceWalk *>(context);
     live_evidence_add(&w.evidence, region.base, region.data, region.size);
-    w.watch(w.context, region);
+    // The evidence needs every region: the walk's own watch cannot end it.
+    LiveRegion passed = region;
+    passed.enough = nullptr;
+    w.watch(w.context, passed);
 }
 
 void walk(void *source, LiveRegionWatch watch, void *context) {

@@ -33,6 +33,51 @@ struct Made {
     int line;
 };
 
+// Bytes of a region's copy that a write covered, to be put back.
+struct Covered {
+    uint32_t at;
+    std::string bytes;
+};
+
+// A region of the one read that writes reach, as a block after them finds
+// it: the writes made so far are laid over its copy in place, which no copy
+// per block then has to hold, and what each covered is kept, so that the
+// copy is the region as read again once they are taken back.
+struct Laid {
+    size_t made = 0;        // the writes of made_ laid (or passed) so far
+    std::vector<int> lines; // the lines whose writes reach it, in the order first laid
+    std::set<int> line_set;
+    std::vector<Covered> covered; // in the order laid
+};
+
+// The offsets [*from, *to) in the region at base, size bytes, that m and its
+// zero cover; false when it covers none.
+bool covers(const Made &m, uintptr_t base, uint32_t size, uint32_t *from, uint32_t *to) {
+    const uint64_t start = std::max<uint64_t>(m.address, base);
+    const uint64_t end =
+        std::min<uint64_t>(uint64_t{m.address} + m.text.size() + 1, uint64_t{base} + size);
+    if (start >= end)
+        return false;
+    *from = static_cast<uint32_t>(start - base);
+    *to = static_cast<uint32_t>(end - base);
+    return true;
+}
+
+// Lays m and its zero over copy, the region at base; whether it reaches it.
+bool lay_one(uint8_t *copy, uint32_t size, uintptr_t base, const Made &m) {
+    uint32_t from, to;
+    if (!covers(m, base, size, &from, &to))
+        return false;
+    memcpy(copy + from, m.text.c_str() + (base + from - m.address), to - from);
+    return true;
+}
+
+// Tells a source that honours it that the walk may end after this region.
+void enough(const LiveRegion &region) {
+    if (region.enough)
+        *region.enough = true;
+}
+
 void set_pattern(const std::string &text) {
     pattern_set(text.data(), static_cast<uint32_t>(text.size()));
 }
@@ -40,6 +85,9 @@ void set_pattern(const std::string &text) {
 LiveBytes copy_of(const uint8_t *data, uint32_t size) {
     return std::make_shared<const std::vector<uint8_t>>(data, data + size);
 }
+
+// A region's copy that the forecast lays writes over in place (Laid).
+typedef std::shared_ptr<std::vector<uint8_t>> HeldBytes;
 
 class Forecaster {
   public:
@@ -67,6 +115,7 @@ class Forecaster {
         if (out_.end == LIVE_FORECAST_DONE && !source_.running(source_.source))
             out_.end = LIVE_FORECAST_ENDED;
         pattern_release();
+        restore();
         return std::move(out_);
     }
 
@@ -74,13 +123,17 @@ class Forecaster {
         const size_t k = live_script_block_at(script_, offset);
         if (k == SIZE_MAX || stopped())
             return false;
+        // The reader is done with the block before: follow it while its
+        // bytes are still what it found.
+        close_block();
         take(k);
         const LiveBlockFacts &b = out_.blocks[k];
         if (!b.found)
             return false;
+        open_ = k;
         copy->base = b.base;
         copy->size = b.size;
-        copy->data = b.data->data();
+        copy->data = reading_;
         return true;
     }
 
@@ -96,8 +149,9 @@ class Forecaster {
   private:
     bool stopped() const { return out_.end != LIVE_FORECAST_DONE; }
 
-    // One walk over the game: see is handed each region. The source takes a
-    // plain function and a context, so the callable travels as the context.
+    // One walk over the game: see is handed each region, and calls enough()
+    // once it needs no more. The source takes a plain function and a context,
+    // so the callable travels as the context.
     template <typename See> void walk(See see) {
         ++out_.walks;
         source_.walk(
@@ -135,7 +189,7 @@ class Forecaster {
             return;
         walk([&](const LiveRegion &region) {
             if (stopped() || pending.empty())
-                return;
+                return enough(region);
             seen_.push_back(Seen{region.base, region.size, region.got});
             const size_t index = seen_.size() - 1;
             progress(first_block.at(pending.front()));
@@ -160,14 +214,19 @@ class Forecaster {
                 }
                 if (region.size > kLiveCopyLimit) {
                     too_large(region.base, region.size);
-                    return;
+                    return enough(region);
                 }
                 read.accepted = true;
                 read.seen = index;
                 if (!held_.count(index))
-                    held_[index] = copy_of(region.data, region.size);
+                    held_[index] = std::make_shared<std::vector<uint8_t>>(
+                        region.data, region.data + region.size);
             }
             pending.erase(keep, pending.end());
+            // lexmend's walks end at the region they take: nothing after
+            // the last element's region is needed.
+            if (pending.empty())
+                enough(region);
         });
         if (!source_.running(source_.source))
             out_.end = LIVE_FORECAST_ENDED;
@@ -177,24 +236,51 @@ class Forecaster {
     // whose writes reach it, in the order first laid.
     std::vector<int> lay(std::vector<uint8_t> *copy, uintptr_t base) const {
         std::vector<int> lines;
-        const uint64_t end = uint64_t{base} + copy->size();
-        for (const Made &m : made_) {
-            const uint64_t from = std::max<uint64_t>(m.address, base);
-            const uint64_t to = std::min<uint64_t>(uint64_t{m.address} + m.text.size() + 1, end);
-            if (from >= to)
-                continue;
-            memcpy(copy->data() + (from - base), m.text.c_str() + (from - m.address),
-                   static_cast<size_t>(to - from));
-            if (std::find(lines.begin(), lines.end(), m.line) == lines.end())
+        for (const Made &m : made_)
+            if (lay_one(copy->data(), static_cast<uint32_t>(copy->size()), base, m) &&
+                std::find(lines.begin(), lines.end(), m.line) == lines.end())
                 lines.push_back(m.line);
-        }
         return lines;
     }
 
-    // Regions of the one read that a write made so far reaches, in address order.
-    std::set<size_t> touched() const {
-        std::set<size_t> out;
-        for (const Made &m : made_) {
+    // Region index of the one read with every write made so far laid over
+    // its copy in held_: the writes made since it was last brought up to date
+    // are laid over the bytes they left, which gives what laying them all
+    // over the region as read gives.
+    const Laid &laid_over(size_t index) {
+        Laid &laid = laid_[index];
+        std::vector<uint8_t> &bytes = *held_.at(index);
+        const uint32_t size = static_cast<uint32_t>(bytes.size());
+        for (; laid.made < made_.size(); ++laid.made) {
+            const Made &m = made_[laid.made];
+            uint32_t from, to;
+            if (!covers(m, seen_[index].base, size, &from, &to))
+                continue;
+            laid.covered.push_back(
+                Covered{from, std::string(bytes.begin() + from, bytes.begin() + to)});
+            lay_one(bytes.data(), size, seen_[index].base, m);
+            if (laid.line_set.insert(m.line).second)
+                laid.lines.push_back(m.line);
+        }
+        return laid;
+    }
+
+    // Takes back every write laid over the copies in held_, the last first:
+    // each is the region as read again, as blocks' raw and afters() need.
+    void restore() {
+        for (auto &l : laid_) {
+            std::vector<uint8_t> &bytes = *held_.at(l.first);
+            for (auto c = l.second.covered.rbegin(); c != l.second.covered.rend(); ++c)
+                memcpy(bytes.data() + c->at, c->bytes.data(), c->bytes.size());
+        }
+        laid_.clear();
+    }
+
+    // Regions of the one read that a write made so far reaches, in address
+    // order; the writes made since the last call are added to the set.
+    const std::set<size_t> &touched() {
+        for (; touched_made_ < made_.size(); ++touched_made_) {
+            const Made &m = made_[touched_made_];
             const uint64_t end = uint64_t{m.address} + m.text.size() + 1;
             auto r = std::upper_bound(seen_.begin(), seen_.end(), m.address,
                                       [](uintptr_t a, const Seen &s) { return a < s.base; });
@@ -202,19 +288,21 @@ class Forecaster {
                 --r;
             for (; r != seen_.end() && r->base < end; ++r)
                 if (uint64_t{r->base} + r->size > m.address)
-                    out.insert(static_cast<size_t>(r - seen_.begin()));
+                    touched_.insert(static_cast<size_t>(r - seen_.begin()));
         }
-        return out;
+        return touched_;
     }
 
-    void take_region(LiveBlockFacts *b, const Seen &s, const LiveBytes &raw, LiveBytes data,
+    // data: the bytes the block finds, which the reader reads until the next
+    // block is taken.
+    void take_region(LiveBlockFacts *b, const Seen &s, const LiveBytes &raw, const uint8_t *data,
                      std::vector<int> lines) {
         b->found = true;
         b->base = s.base;
         b->size = static_cast<uint32_t>(raw->size());
         b->raw = raw;
-        b->data = std::move(data);
         b->written_before = std::move(lines);
+        reading_ = data;
     }
 
     // The region block k takes, as lexmend's walk for it would, with the
@@ -222,12 +310,13 @@ class Forecaster {
     void take(size_t k) {
         LiveBlockFacts &b = out_.blocks[k];
         b.looked = true;
+        reading_ = nullptr;
         progress(k);
         const std::string &element = script_.blocks[k].element;
         if (element.empty())
             return;
         const ElementRead &read = elements_[element];
-        const std::set<size_t> reached = touched();
+        const std::set<size_t> &reached = touched();
         std::vector<LiveQuoted> quoted_laid;
         bool taken = false;
         for (size_t index : reached) {
@@ -236,14 +325,13 @@ class Forecaster {
             const auto held = held_.find(index);
             if (held == held_.end())
                 return walk_for(k); // a region the read did not keep: the write may change it
-            std::vector<uint8_t> laid = *held->second;
-            std::vector<int> lines = lay(&laid, seen_[index].base);
+            const Laid &laid = laid_over(index);
+            const uint8_t *data = held->second->data();
+            const uint32_t size = static_cast<uint32_t>(held->second->size());
             set_pattern(element);
-            const int32_t at = pattern_find(laid.data(), static_cast<uint32_t>(laid.size()), 0);
-            if (at >= 0 && game_region_accepts(laid.data(), static_cast<uint32_t>(laid.size()))) {
-                take_region(&b, seen_[index], held->second,
-                            std::make_shared<const std::vector<uint8_t>>(std::move(laid)),
-                            std::move(lines));
+            const int32_t at = pattern_find(data, size, 0);
+            if (at >= 0 && game_region_accepts(data, size)) {
+                take_region(&b, seen_[index], held->second, data, laid.lines);
                 taken = true;
                 break;
             }
@@ -253,8 +341,9 @@ class Forecaster {
                 return walk_for(k); // its region no longer takes it: lexmend walks on
         }
         if (!taken && read.accepted) {
-            const LiveBytes &raw = held_.at(read.seen);
-            take_region(&b, seen_[read.seen], raw, raw, {});
+            // No write reaches it: its copy is as read.
+            const HeldBytes &raw = held_.at(read.seen);
+            take_region(&b, seen_[read.seen], raw, raw->data(), {});
         }
         for (const LiveQuoted &q : read.quoted) {
             if (b.found && q.base >= b.base)
@@ -280,7 +369,7 @@ class Forecaster {
         if (!b->found)
             return;
         set_pattern(element);
-        const int32_t at = pattern_find(b->data->data(), b->size, 0);
+        const int32_t at = pattern_find(reading_, b->size, 0);
         b->element_at = at >= 0 ? static_cast<uint32_t>(at) : 0;
     }
 
@@ -293,7 +382,7 @@ class Forecaster {
         const std::string &element = script_.blocks[k].element;
         walk([&](const LiveRegion &region) {
             if (b.found || stopped())
-                return;
+                return enough(region);
             if (region.got < region.size)
                 b.partial.push_back(LivePartial{region.base, region.got, region.size});
             std::vector<uint8_t> laid;
@@ -305,8 +394,10 @@ class Forecaster {
                     uint64_t{m.address} + m.text.size() + 1 > region.base)
                     reached = true;
             if (reached) {
-                if (region.size > kLiveCopyLimit)
-                    return too_large(region.base, region.size);
+                if (region.size > kLiveCopyLimit) {
+                    too_large(region.base, region.size);
+                    return enough(region);
+                }
                 laid.assign(region.data, region.data + region.size);
                 lines = lay(&laid, region.base);
                 data = laid.data();
@@ -319,13 +410,14 @@ class Forecaster {
                 b.quoted.push_back(LiveQuoted{region.base, static_cast<uint32_t>(at)});
                 return;
             }
+            enough(region);
             if (region.size > kLiveCopyLimit)
                 return too_large(region.base, region.size);
             const LiveBytes raw = copy_of(region.data, region.size);
-            const LiveBytes taken =
-                reached ? std::make_shared<const std::vector<uint8_t>>(std::move(laid)) : raw;
-            take_region(&b, Seen{region.base, region.size, region.got}, raw, taken,
-                        std::move(lines));
+            if (reached)
+                walked_ = std::move(laid);
+            take_region(&b, Seen{region.base, region.size, region.got}, raw,
+                        reached ? walked_.data() : raw->data(), std::move(lines));
         });
         if (!source_.running(source_.source))
             out_.end = LIVE_FORECAST_ENDED;
@@ -356,17 +448,30 @@ class Forecaster {
         // Any process but none: the finder reads the game.
         recorder_run_with(hooks, file, reinterpret_cast<GameProcess>(1), false);
         fclose(file);
-        if (stopped())
+        if (stopped()) {
+            out_.records.clear();
+            out_.writes.clear();
             return;
-        for (size_t k = 0; k < script_.blocks.size(); ++k)
-            if (out_.blocks[k].found)
-                follow_block(k);
+        }
+        close_block();
+        restore();
         afters();
         same_places();
     }
 
+    // Follows the block the reader has read last, if any. The reader meets
+    // the blocks in the script's order, so the blocks' facts come in it too.
+    void close_block() {
+        if (open_ == SIZE_MAX)
+            return;
+        follow_block(open_);
+        open_ = SIZE_MAX;
+    }
+
+    // The records of block k, on the bytes it found (reading_).
     void follow_block(size_t k) {
         const LiveBlockFacts &b = out_.blocks[k];
+        const uint8_t *data = reading_;
         const LiveBlock &block = script_.blocks[k];
         int previous_line = 0;
         uintptr_t previous_address = 0;
@@ -377,14 +482,14 @@ class Forecaster {
             if (w != written_at_.end()) {
                 const Made &m = made_[w->second];
                 facts.write = out_.writes.size();
-                written(k, i, m);
+                written(k, i, m, data);
                 previous_line = r.line;
                 previous_address = m.address;
                 out_.records.push_back(facts);
                 continue;
             }
             set_pattern(r.key);
-            const int32_t anywhere = pattern_find(b.data->data(), b.size, 0);
+            const int32_t anywhere = pattern_find(data, b.size, 0);
             if (anywhere >= 0 && previous_line) {
                 facts.does = LIVE_DOES_MISS_BEFORE;
                 facts.address = b.base + static_cast<uint32_t>(anywhere);
@@ -394,7 +499,7 @@ class Forecaster {
                 int32_t patched = -1;
                 if (!r.value.empty()) {
                     pattern_set(r.value.c_str(), static_cast<uint32_t>(r.value.size() + 1));
-                    patched = pattern_find(b.data->data(), b.size, 0);
+                    patched = pattern_find(data, b.size, 0);
                 }
                 facts.does = patched >= 0 ? LIVE_DOES_PATCHED : LIVE_DOES_MISS;
                 if (patched >= 0)
@@ -405,13 +510,12 @@ class Forecaster {
         }
     }
 
-    void written(size_t k, size_t i, const Made &m) {
+    void written(size_t k, size_t i, const Made &m, const uint8_t *data) {
         const LiveBlockFacts &b = out_.blocks[k];
         const LiveRecord &r = script_.blocks[k].records[i];
         LiveWrite w{k, i, r.line, m.address, 0, m.text, {}, {}, {}};
         // The reader found the key in this very copy, so the offset lies in it.
         w.at = static_cast<uint32_t>(m.address - b.base);
-        const uint8_t *data = b.data->data();
         w.room = live_room(data, b.size, w.at, static_cast<uint32_t>(r.key.size()), m.text.size());
         if (w.room.needed > w.room.available) {
             const uint32_t from = w.at + w.room.available;
@@ -469,6 +573,9 @@ class Forecaster {
         }
         if (keys.empty())
             return;
+        size_t left = 0; // records with no other region found yet
+        for (const auto &k : keys)
+            left += k.second.size();
         walk([&](const LiveRegion &region) {
             for (auto &k : keys) {
                 set_pattern(k.first);
@@ -480,8 +587,12 @@ class Forecaster {
                         m->elsewhere_base = region.base;
                         m->elsewhere_size = region.size;
                         m->elsewhere_at = static_cast<uint32_t>(at);
+                        if (m->elsewhere_base)
+                            --left;
                     }
             }
+            if (!left)
+                enough(region);
         });
     }
 
@@ -491,7 +602,15 @@ class Forecaster {
     LiveForecast out_;
     std::vector<Seen> seen_;
     std::map<std::string, ElementRead> elements_;
-    std::map<size_t, LiveBytes> held_; // by index in seen_
+    // The regions taken by the one read, by index in seen_; the blocks' raw.
+    // Writes are laid over them in place (laid_) until restore().
+    std::map<size_t, HeldBytes> held_;
+    std::map<size_t, Laid> laid_;      // by index in seen_: the regions writes reach
+    std::set<size_t> touched_;         // indices in seen_ that writes reach
+    size_t touched_made_ = 0;          // the writes of made_ in touched_
+    std::vector<uint8_t> walked_;      // the region walk_for took, writes laid over it
+    const uint8_t *reading_ = nullptr; // what the block taken last finds
+    size_t open_ = SIZE_MAX;           // the block the reader reads, until followed
     std::vector<Made> made_;
     std::map<long, size_t> written_at_; // a record's file position: its write in made_
     std::map<long, int> lines_;         // a record's file position: its line

@@ -45,8 +45,10 @@ struct LiveBlockFacts {
     uintptr_t base = 0;
     uint32_t size = 0;
     uint32_t element_at = 0;
-    LiveBytes raw;                    // the region as read
-    LiveBytes data;                   // as lexmend finds it: earlier writes laid over raw
+    // The region as read. What lexmend finds there, earlier blocks' writes
+    // laid over it, is kept only while the block's records are followed:
+    // a copy per block would cost the region's size for every block.
+    LiveBytes raw;
     std::vector<LiveQuoted> quoted;   // regions given up for a quoted element text
     std::vector<LivePartial> partial; // regions read in part, up to the one taken
     std::vector<int> written_before;  // lines whose writes lie over the region
@@ -102,7 +104,7 @@ struct LiveForecast {
     std::vector<LiveRecordFacts> records;
     std::vector<LiveWrite> writes; // in lexmend's order
     std::vector<LiveSamePlace> same_places;
-    size_t walks = 0; // reads of the whole game
+    size_t walks = 0; // walks over the game, each ended once it has what it needs
 };
 
 // Told where the forecast is: the block's line, its number and the count.

@@ -51,7 +51,8 @@ void live_host_on_end(const std::string &out, const std::string &err);
 void live_host_close(GameProcess process);
 
 // Every readable region of the game in address order, read by lexmend's
-// walk without stopping at the one it would take: watch sees each.
+// walk without stopping at the one it would take: watch sees each, until it
+// says it has enough (LiveRegion::enough).
 void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *context);
 
 // The running game as the forecast's source.

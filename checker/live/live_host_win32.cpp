@@ -107,8 +107,11 @@ void CALLBACK watch_every_region(void *context, GameWalkRegion *region) {
     const WalkAll *all = static_cast<const WalkAll *>(context);
     LiveRegion seen{region->base, region->size, region->got, region->data};
     seen.protection = protection_name(region->protect);
+    bool enough = false;
+    seen.enough = &enough;
     all->watch(all->context, seen);
     region->go_on = true;
+    region->stop = enough;
 }
 
 } // namespace

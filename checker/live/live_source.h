@@ -13,6 +13,10 @@ struct LiveRegion {
     const uint8_t *data; // size bytes, the walk's own until the watch returns
     // The region's protection, e.g. "read-write".
     const char *protection = "";
+    // Set by the source that can end its walk early: a watch that needs no
+    // more regions sets *enough, and the walk ends after this one. A source
+    // that leaves it null walks on, and a watch must then pass the rest.
+    bool *enough = nullptr;
 };
 
 typedef void (*LiveRegionWatch)(void *context, const LiveRegion &region);

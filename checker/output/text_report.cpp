@@ -1,4 +1,5 @@
 #include "checker/output/report.h"
+#include "checker/text/plural.h"
 #include "checker/text/utf8.h"
 
 #include <cstdio>
@@ -76,10 +77,6 @@ std::string indent_lines(const std::string &text) {
     return out;
 }
 
-std::string counted(size_t n, const char *what) {
-    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 } // namespace
 
 void ReportOut::put(const std::string &part) const {
@@ -126,14 +123,14 @@ std::string report_summary(const FindingCounts &counts) {
     const size_t total = counts.total();
     if (!total)
         return kNoFindings;
-    std::string out = counted(total, "finding") + ":";
-    const char *names[] = {"info", "note", "warning", "error"};
+    std::string out = text_plural(total, "finding", "findings") + ":";
+    const char *const names[][2] = {
+        {"info", "info"}, {"note", "notes"}, {"warning", "warnings"}, {"error", "errors"}};
     const char *separator = " ";
     for (int s = FINDING_ERROR; s >= FINDING_INFO; --s) {
         if (!counts.of[s])
             continue;
-        out += separator + (s == FINDING_INFO ? std::to_string(counts.of[s]) + " info"
-                                              : counted(counts.of[s], names[s]));
+        out += separator + text_plural(counts.of[s], names[s][0], names[s][1]);
         separator = ", ";
     }
     return out;

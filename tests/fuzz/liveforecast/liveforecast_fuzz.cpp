@@ -2,20 +2,24 @@
 // forecast of --live. The sanitizer sees any read past a region the game hands
 // over (each is an exact heap copy). When the game stands still, the forecast
 // must agree with lexmend's own reader, region rule and search run over the
-// same memory with its writes made into it: the same region for each block
-// and the same writes, in the same order, at the same addresses.
+// same memory with its writes made into it: the same region for each block,
+// the same writes, in the same order, at the same addresses, and each record
+// that writes nothing judged on the bytes lexmend's walk handed its block.
 //
 // Input: a flag byte (bit 0: the game changes between walks; bit 1: reads
-// deliver only a part), a region count, per region a gap and a size byte and
-// its bytes, then the script as tokens, one byte each.
+// deliver only a part; bit 2: a walk ends where the forecast has enough), a
+// region count, per region a gap and a size byte and its bytes, then the
+// script as tokens, one byte each.
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_script.h"
 #include "checker/script/script_recorder.h"
 #include "patcher/game.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +37,7 @@ struct Region {
 
 struct Game {
     std::vector<Region> regions;
-    bool changing = false, partial = false;
+    bool changing = false, partial = false, ends_early = false;
     unsigned walks = 0;
     std::vector<uint8_t> seed; // what each change is made from
 };
@@ -74,7 +78,13 @@ void game_walk_sim(void *source, LiveRegionWatch watch, void *context) {
             got = got / 2;
             memset(copy.data() + got, 0, copy.size() - got);
         }
-        watch(context, LiveRegion{r.base, static_cast<uint32_t>(copy.size()), got, copy.data()});
+        LiveRegion region{r.base, static_cast<uint32_t>(copy.size()), got, copy.data()};
+        bool enough = false;
+        if (game.ends_early)
+            region.enough = &enough;
+        watch(context, region);
+        if (enough)
+            break;
     }
 }
 
@@ -93,7 +103,14 @@ struct Lexmend {
     std::vector<uint8_t> copy; // the walk's buffer: a snapshot
     std::vector<ScriptEvent> writes;
     std::vector<std::pair<long, uintptr_t>> taken; // block offset, base (0: none)
+    std::map<long, std::vector<uint8_t>> copies;   // block offset: the snapshot it read
 };
+
+// The first offset of text in bytes, or -1.
+long first_at(const std::vector<uint8_t> &bytes, const std::string &text) {
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    return at == bytes.end() ? -1 : static_cast<long>(at - bytes.begin());
+}
 
 bool lexmend_find(long offset, ElementCopy *copy, void *context) {
     Lexmend &l = *static_cast<Lexmend *>(context);
@@ -105,6 +122,7 @@ bool lexmend_find(long offset, ElementCopy *copy, void *context) {
         copy->size = static_cast<uint32_t>(l.copy.size());
         copy->data = l.copy.data();
         l.taken.push_back({offset, r.base});
+        l.copies[offset] = l.copy;
         return true;
     }
     l.taken.push_back({offset, 0});
@@ -137,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Game game;
     game.changing = data[pos] & 1;
     game.partial = data[pos] & 2;
+    game.ends_early = data[pos] & 4;
     ++pos;
     const unsigned count = data[pos++] % 5;
     uintptr_t next = 0x10000;
@@ -165,8 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const LiveForecast forecast = live_forecast(script, source, LiveForecastOptions{});
     check(forecast.end == LIVE_FORECAST_DONE);
     for (const LiveBlockFacts &b : forecast.blocks)
-        check(!b.found || (b.data && b.raw && b.data->size() == b.size && b.raw->size() == b.size &&
-                           b.element_at < b.size));
+        check(!b.found || (b.raw && b.raw->size() == b.size && b.element_at < b.size));
     for (const LiveWrite &w : forecast.writes) {
         const LiveBlockFacts &b = forecast.blocks[w.block];
         check(w.at < b.size && w.address == b.base + w.at);
@@ -176,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // lexmend's own run over the same memory, its writes made as it goes.
     Game played = still;
-    Lexmend lexmend{&played, {}, {}, {}};
+    Lexmend lexmend{&played, {}, {}, {}, {}};
     std::vector<uint8_t> stream = bytes;
     FILE *file = fmemopen(stream.data(), stream.size(), "rb");
     if (!file)
@@ -207,6 +225,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const ScriptEvent &e = lexmend.writes[i];
         check(w.address == e.address && w.text == e.text &&
               script.blocks[w.block].records[w.record].offset == e.offset);
+    }
+    // A record that writes nothing is judged on the bytes lexmend's walk
+    // handed its block: earlier blocks' writes in, its own block's not.
+    for (const LiveRecordFacts &f : forecast.records) {
+        if (f.does == LIVE_DOES_WRITE)
+            continue;
+        const LiveBlock &block = script.blocks[f.block];
+        const LiveRecord &r = block.records[f.record];
+        const auto copy = lexmend.copies.find(block.offset);
+        check(copy != lexmend.copies.end());
+        const uintptr_t base = forecast.blocks[f.block].base;
+        const long value_at = r.value.empty() ? -1 : first_at(copy->second, r.value + '\0');
+        if (f.does == LIVE_DOES_MISS_BEFORE)
+            check(f.address == base + first_at(copy->second, r.key));
+        else if (f.does == LIVE_DOES_PATCHED)
+            check(value_at >= 0 && f.address == base + value_at);
+        else
+            check(value_at < 0);
     }
     return 0;
 }

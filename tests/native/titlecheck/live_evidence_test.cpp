@@ -28,14 +28,20 @@ struct Region {
 struct Walked {
     std::vector<Region> regions;
     size_t walks = 0;
+    bool ends_early = false; // a walk ends where its watch has enough
     static void walk(void *source, LiveRegionWatch watch, void *context) {
-        ++static_cast<Walked *>(source)->walks;
-        for (const Region &r : static_cast<Walked *>(source)->regions) {
-            const LiveRegion region{static_cast<uintptr_t>(r.base),
-                                    static_cast<uint32_t>(r.bytes.size()),
-                                    static_cast<uint32_t>(r.bytes.size()),
-                                    reinterpret_cast<const uint8_t *>(r.bytes.data())};
+        Walked &game = *static_cast<Walked *>(source);
+        ++game.walks;
+        for (const Region &r : game.regions) {
+            LiveRegion region{static_cast<uintptr_t>(r.base), static_cast<uint32_t>(r.bytes.size()),
+                              static_cast<uint32_t>(r.bytes.size()),
+                              reinterpret_cast<const uint8_t *>(r.bytes.data())};
+            bool enough = false;
+            if (game.ends_early)
+                region.enough = &enough;
             watch(context, region);
+            if (enough)
+                break;
         }
     }
     static bool running(void *) { return true; }
@@ -165,6 +171,27 @@ TEST(LiveEvidence, GatheredOnAnotherReadersWalk) {
                   (std::vector<uint64_t>{0x10000, 0x30000, 0x31000, 0x10000, 0x30000, 0x31000}));
         EXPECT_EQ(evidence.targets, alone.targets);
         EXPECT_EQ(evidence.readable.size(), alone.readable.size());
+
+        // A reader that has enough after the first region ends no walk
+        // before the evidence has every region: the first walk goes on, the
+        // second ends where the reader says.
+        game.ends_early = true;
+        live_evidence_walk_begin(
+            &gathering, LiveSource{Walked::walk, Walked::running, Walked::never, &game}, word);
+        const LiveSource early = live_evidence_walk_source(&gathering);
+        seen.clear();
+        for (int pass = 0; pass < 2; ++pass)
+            early.walk(
+                early.source,
+                [](void *context, const LiveRegion &region) {
+                    static_cast<std::vector<uint64_t> *>(context)->push_back(region.base);
+                    if (region.enough)
+                        *region.enough = true;
+                },
+                &seen);
+        EXPECT_EQ(seen, (std::vector<uint64_t>{0x10000, 0x30000, 0x31000, 0x10000}));
+        EXPECT_EQ(live_evidence_walk_end(&gathering).targets, alone.targets);
+        game.ends_early = false;
 
         // With no walk through it, the end walks once for the evidence.
         game.walks = 0;

@@ -3,10 +3,12 @@
 // cases each have one page.
 #include "patcher/game.h"
 #include "patcher/pattern.h"
+#include "patcher/walk_win32.h"
 #include "tests/e2e/robot/robot.h"
 #include "tests/win32/patcher/child.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,6 +130,45 @@ TEST_F(GameMemory, CopyIsASnapshotAndWritesLandInTheGame) {
     // A longer text runs over what follows the one it replaces.
     game_write_text(game_, copy.base + offset, "Continue");
     EXPECT_EQ(read(at(8, 400), 10), std::string("Continue\0z", 10));
+}
+
+// A watch sees each readable region before the walk decides on it: one that
+// goes on passes the region lexmend would take, one that stops ends the walk
+// there, taking none.
+TEST_F(GameMemory, WatchGoesOnOrStopsTheWalk) {
+    struct Watched {
+        uintptr_t stop_at; // 0: never
+        std::vector<uintptr_t> bases;
+        static void CALLBACK watch(void *context, GameWalkRegion *region) {
+            Watched &w = *static_cast<Watched *>(context);
+            w.bases.push_back(region->base);
+            region->go_on = true;
+            region->stop = region->base == w.stop_at;
+        }
+        bool saw(uintptr_t base) const {
+            return std::find(bases.begin(), bases.end(), base) != bases.end();
+        }
+    };
+    pattern_set(a_.data(), static_cast<uint32_t>(a_.size()));
+    Watched all{0, {}};
+    ElementCopy copy = {1, 1, nullptr};
+    EXPECT_FALSE(game_walk(game_, &copy, Watched::watch, &all));
+    EXPECT_EQ(copy.data, nullptr);
+    EXPECT_TRUE(all.saw(at(0, 0)) && all.saw(at(6, 0)) && all.saw(at(8, 0)) && all.saw(at(10, 0)));
+    EXPECT_FALSE(all.saw(at(2, 0)) || all.saw(at(4, 0))); // no access, guard: never read
+
+    Watched stopped{at(6, 0), {}};
+    copy = ElementCopy{1, 1, nullptr};
+    EXPECT_FALSE(game_walk(game_, &copy, Watched::watch, &stopped));
+    EXPECT_EQ(copy.data, nullptr);
+    ASSERT_FALSE(stopped.bases.empty());
+    EXPECT_EQ(stopped.bases.back(), at(6, 0));
+    EXPECT_TRUE(stopped.saw(at(0, 0)));
+    EXPECT_FALSE(stopped.saw(at(8, 0)));
+
+    // Without a watch the walk takes page 8, as lexmend's does.
+    EXPECT_TRUE(game_walk(game_, &copy, nullptr, nullptr));
+    EXPECT_EQ(copy.base, at(8, 0));
 }
 
 TEST_F(GameMemory, FailedWritesGoUnnoticed) {

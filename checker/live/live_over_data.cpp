@@ -1,7 +1,6 @@
 #include "checker/live/live_over_data.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 std::vector<LiveBounds> live_blocks_bounds(const LiveForecast &forecast,
@@ -27,11 +26,26 @@ std::vector<LiveBounds> live_blocks_bounds(const LiveForecast &forecast,
     return bounds;
 }
 
+namespace {
+
+// Whether a write made before writes[i] changes bytes of [from, to) in its region.
+bool written_before(const LiveForecast &forecast, size_t i, uintptr_t from, uintptr_t to) {
+    for (size_t k = 0; k < i; ++k) {
+        const LiveWrite &e = forecast.writes[k];
+        if (e.address < to && e.address + e.text.size() + 1 > from)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void live_bounded_rooms(const LiveScript &script, const std::vector<LiveBounds> &bounds,
                         LiveIsAddress is_address, void *context, LiveForecast *forecast) {
-    for (LiveWrite &w : forecast->writes) {
+    for (size_t i = 0; i < forecast->writes.size(); ++i) {
+        LiveWrite &w = forecast->writes[i];
         const LiveBlockFacts &b = forecast->blocks[w.block];
-        if (w.block >= bounds.size() || !b.raw || !b.data)
+        if (w.block >= bounds.size() || !b.raw)
             continue;
         const std::vector<LiveBoundedText> &texts = bounds[w.block].texts;
         const size_t length = script.blocks[w.block].records[w.record].key.size();
@@ -41,11 +55,13 @@ void live_bounded_rooms(const LiveScript &script, const std::vector<LiveBounds> 
         if (t == texts.end() || t->offset != w.at || t->length != length ||
             t->room >= w.room.available)
             continue;
-        // Only where no earlier write has changed the room as read.
-        const std::vector<uint8_t> &raw = *b.raw, &data = *b.data;
-        const uint32_t end = w.at + w.room.available;
-        if (end > raw.size() || end > data.size() ||
-            memcmp(raw.data() + w.at, data.data() + w.at, w.room.available) != 0)
+        // Only where no earlier write has changed the room or the bytes the
+        // write covers: the bounds are those of the region as read.
+        const std::vector<uint8_t> &raw = *b.raw;
+        const uint32_t size = static_cast<uint32_t>(raw.size());
+        const uint64_t write_end = uint64_t{w.at} + w.room.needed;
+        const uint64_t reach = std::max<uint64_t>(write_end, uint64_t{w.at} + w.room.available);
+        if (written_before(*forecast, i, b.base + w.at, b.base + static_cast<uintptr_t>(reach)))
             continue;
         w.room.available = t->room;
         w.room.zeros = t->room - t->length;
@@ -54,14 +70,12 @@ void live_bounded_rooms(const LiveScript &script, const std::vector<LiveBounds> 
         w.overrun = LiveOverrun{};
         if (w.room.needed <= w.room.available)
             continue;
-        const uint32_t size = b.size;
-        const uint64_t write_end = uint64_t{w.at} + w.room.needed;
         const uint32_t inside_end = write_end > size ? size : static_cast<uint32_t>(write_end);
         const uint32_t from = w.at + w.room.available;
-        w.room.overwritten.assign(reinterpret_cast<const char *>(data.data()) + from,
+        w.room.overwritten.assign(reinterpret_cast<const char *>(raw.data()) + from,
                                   inside_end - from);
         w.room.past_end = static_cast<uint32_t>(write_end - inside_end);
-        w.overrun = live_overrun(data.data(), size, b.base, from, inside_end, is_address, context);
+        w.overrun = live_overrun(raw.data(), size, b.base, from, inside_end, is_address, context);
     }
 }
 

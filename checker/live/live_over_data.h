@@ -24,10 +24,10 @@ std::vector<LiveBounds> live_blocks_bounds(const LiveForecast &forecast,
                                            const LiveEvidence &evidence);
 
 // Where a write's hit is a whole text of its block's bounds, of the key's
-// length, and the region reads there as it was read, the write's room is that
-// text's room when it is smaller than the zeros' (a data word or a text the
-// game points to stands in them), and its overrun is measured again from
-// there with is_address.
+// length, and no earlier write changes the bytes it measures, the write's
+// room is that text's room when it is smaller than the zeros' (a data word or
+// a text the game points to stands in them), and its overrun is measured
+// again from there with is_address.
 void live_bounded_rooms(const LiveScript &script, const std::vector<LiveBounds> &bounds,
                         LiveIsAddress is_address, void *context, LiveForecast *forecast);
 

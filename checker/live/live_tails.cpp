@@ -1,47 +1,74 @@
 #include "checker/live/live_tails.h"
 
+#include "checker/live/live_reading.h"
 #include "checker/live/live_scan.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace {
 
-// A region once every write that falls in it is made, and which bytes the
-// writes made.
-struct Final {
-    uintptr_t base = 0;
-    std::vector<uint8_t> bytes;
-    std::vector<bool> written;
-};
-
-void lay(Final *f, uintptr_t address, const std::string &text) {
-    const uint64_t size = f->bytes.size();
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const uint64_t at = static_cast<uint64_t>(address - f->base) + i;
-        if (address < f->base || at >= size)
-            return;
-        f->bytes[at] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
-        f->written[at] = true;
+// A region as it reads once every write is made, read byte by byte over the
+// copy as read: no copy of its own, however large the region.
+class After {
+  public:
+    After(const LiveForecast &forecast, const LiveBlockFacts &block)
+        : forecast_(forecast), block_(block) {
+        const uintptr_t end = block.base + block.raw->size();
+        for (size_t k = 0; k < forecast.writes.size(); ++k) {
+            const LiveWrite &w = forecast.writes[k];
+            if (w.address < end && w.address + w.text.size() + 1 > block.base)
+                writes_.push_back(k);
+        }
     }
-}
 
-// The bytes from data[from] up to a zero when every byte on the way starts a
-// whole character, and at least one does; "" otherwise.
-std::string own_text(const std::vector<uint8_t> &data, uint32_t from) {
-    const uint32_t size = static_cast<uint32_t>(data.size());
-    uint32_t i = from;
-    while (i < size && data[i] != 0) {
-        const uint32_t n = live_scan_character(data.data(), size, i);
-        if (n == 0)
+    uint32_t size() const { return static_cast<uint32_t>(block_.raw->size()); }
+
+    // The byte at offset, and whether a write made it; the last write to it stays.
+    uint8_t at(uint32_t offset, bool *written = nullptr) const {
+        const uintptr_t address = block_.base + offset;
+        for (auto k = writes_.rbegin(); k != writes_.rend(); ++k) {
+            const LiveWrite &w = forecast_.writes[*k];
+            if (address >= w.address && address <= w.address + w.text.size()) {
+                if (written)
+                    *written = true;
+                const size_t i = address - w.address;
+                return i < w.text.size() ? static_cast<uint8_t>(w.text[i]) : 0;
+            }
+        }
+        if (written)
+            *written = false;
+        return (*block_.raw)[offset];
+    }
+
+    // The bytes from offset up to a zero when every byte on the way starts a
+    // whole character, and at least one does; "" otherwise.
+    std::string own_text(uint32_t from) const {
+        std::string bytes;
+        for (uint32_t i = from; i < size() && bytes.size() <= kLiveReadingLimit; ++i) {
+            const uint8_t b = at(i);
+            if (b == 0)
+                break;
+            bytes += static_cast<char>(b);
+        }
+        if (bytes.empty() || bytes.size() > kLiveReadingLimit || from + bytes.size() >= size())
             return std::string();
-        i += n;
+        const uint8_t *p = reinterpret_cast<const uint8_t *>(bytes.data());
+        const uint32_t n = static_cast<uint32_t>(bytes.size());
+        for (uint32_t i = 0; i < n;) {
+            const uint32_t c = live_scan_character(p, n, i);
+            if (c == 0)
+                return std::string();
+            i += c;
+        }
+        return bytes;
     }
-    if (i == from || i >= size)
-        return std::string();
-    return std::string(reinterpret_cast<const char *>(data.data()) + from, i - from);
-}
+
+  private:
+    const LiveForecast &forecast_;
+    const LiveBlockFacts &block_;
+    std::vector<size_t> writes_; // the writes that touch the region, in lexmend's order
+};
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
@@ -51,27 +78,21 @@ bool is_blank(char c) {
 
 LiveTails live_tails(const LiveForecast &forecast, const std::vector<LiveBounds> &bounds,
                      uint32_t word) {
-    std::map<size_t, Final> finals; // by block
-    for (const LiveWrite &w : forecast.writes) {
-        const LiveBlockFacts &b = forecast.blocks[w.block];
-        if (!b.raw || finals.count(w.block))
-            continue;
-        Final &f = finals[w.block];
-        f.base = b.base;
-        f.bytes = *b.raw;
-        f.written.assign(f.bytes.size(), false);
-        // Every write, whatever its block, lands where its address says.
-        for (const LiveWrite &other : forecast.writes)
-            lay(&f, other.address, other.text);
-    }
+    // By the copy read: blocks that share one share its state after the writes.
+    std::map<std::pair<const std::vector<uint8_t> *, uintptr_t>, After> regions;
     LiveTails out;
     for (size_t i = 0; i < forecast.writes.size(); ++i) {
         const LiveWrite &w = forecast.writes[i];
-        const auto f = finals.find(w.block);
-        if (f == finals.end() || w.after.before.empty())
+        const LiveBlockFacts &b = forecast.blocks[w.block];
+        if (!b.raw || w.after.before.empty())
             continue;
-        const Final &fin = f->second;
-        // The old text as it read just before the write, from the hit on.
+        const auto key = std::make_pair(b.raw.get(), b.base);
+        auto r = regions.find(key);
+        if (r == regions.end())
+            r = regions.emplace(key, After(forecast, b)).first;
+        const After &after = r->second;
+        // The old text as it read just before the write, up to its zero or a
+        // data word.
         uint64_t old_end = uint64_t{w.after.holder.start} + w.after.before.size();
         if (w.block < bounds.size()) {
             const std::vector<uint32_t> &data = bounds[w.block].data;
@@ -86,9 +107,13 @@ LiveTails live_tails(const LiveForecast &forecast, const std::vector<LiveBounds>
             w.after.before.substr(0, static_cast<size_t>(old_end - w.after.holder.start));
         const uint32_t old_length = static_cast<uint32_t>(old_end - w.at);
         const uint64_t zero = uint64_t{w.at} + w.text.size();
-        if (zero + 1 < old_end && zero < fin.bytes.size() && fin.bytes[zero] == 0 &&
-            !fin.written[zero + 1]) {
-            const std::string piece = own_text(fin.bytes, static_cast<uint32_t>(zero + 1));
+        if (zero + 1 < old_end) {
+            // A later write that starts right after the zero puts its own text there.
+            bool written = false;
+            after.at(static_cast<uint32_t>(zero + 1), &written);
+            const std::string piece = after.at(static_cast<uint32_t>(zero)) == 0 && !written
+                                          ? after.own_text(static_cast<uint32_t>(zero + 1))
+                                          : std::string();
             if (!piece.empty())
                 out.tails.push_back(LiveTail{i, w.address + w.text.size() + 1, piece, old_text,
                                              old_length,
@@ -99,7 +124,7 @@ LiveTails live_tails(const LiveForecast &forecast, const std::vector<LiveBounds>
         size_t bare = w.text.size();
         while (bare > 0 && is_blank(w.text[bare - 1]))
             --bare;
-        if (bare < w.text.size() && bare + 1 < old_end - w.at && zero + 1 >= old_end)
+        if (bare < w.text.size() && bare + 1 < old_length)
             out.covered.push_back(LiveTailCovered{i, static_cast<uint32_t>(w.text.size() - bare)});
     }
     return out;

@@ -17,18 +17,23 @@ namespace {
 const char kScriptName[] = "lexmend.dat";
 
 // Where the live check has measured a record's room, the script check's
-// reckoning from the lengths alone gives way to it.
+// reckoning from the lengths alone gives way to it; and a value's trailing
+// blanks that the game shows cover an old text's tail are meant.
 void drop_static_lengths(const Findings &live, Findings *findings) {
-    std::set<int> measured;
-    for (const Finding &f : live)
+    std::set<int> measured, covering;
+    for (const Finding &f : live) {
         if (f.rule == RULE_LIVE_WRITE || f.rule == RULE_LIVE_OVERWRITE)
             measured.insert(f.line);
-    findings->erase(std::remove_if(findings->begin(), findings->end(),
-                                   [&](const Finding &f) {
-                                       return f.rule == RULE_SCRIPT_OVERWRITE &&
-                                              measured.count(f.line);
-                                   }),
-                    findings->end());
+        if (f.rule == RULE_LIVE_TAIL_COVERED)
+            covering.insert(f.line);
+    }
+    findings->erase(
+        std::remove_if(findings->begin(), findings->end(),
+                       [&](const Finding &f) {
+                           return (f.rule == RULE_SCRIPT_OVERWRITE && measured.count(f.line)) ||
+                                  (f.rule == RULE_SCRIPT_VALUE_BLANK && covering.count(f.line));
+                       }),
+        findings->end());
 }
 
 // The script when its path is known before the game is: given, or in the

@@ -6,8 +6,10 @@
 #include "checker/live/live_forecast.h"
 #include "checker/live/live_forecast_said.h"
 #include "checker/live/live_messages.h"
+#include "checker/live/live_over_data.h"
 #include "checker/live/live_room.h"
 #include "checker/live/live_script.h"
+#include "checker/live/live_tails.h"
 #include "checker/live/live_words.h"
 
 #include <algorithm>
@@ -41,8 +43,8 @@ struct Columns {
 // the key's length, is no part of a longer one, whatever stands around it:
 // a heap's bytes before a text the game points to, a pointer right after a
 // field whose first byte reads as a letter.
-void whole_texts(const LiveScript &script, const LiveEvidence &evidence, LiveForecast *forecast) {
-    std::map<size_t, std::vector<LiveBoundedText>> bounded; // by block
+void whole_texts(const LiveScript &script, const std::vector<LiveBounds> &bounds,
+                 LiveForecast *forecast) {
     for (LiveWrite &w : forecast->writes) {
         const LiveBlockFacts &b = forecast->blocks[w.block];
         if (!w.after.inside || w.after.holder.split || !b.found || !b.raw)
@@ -55,20 +57,12 @@ void whole_texts(const LiveScript &script, const LiveEvidence &evidence, LiveFor
         if (start + before.size() >= raw.size() || raw[start + before.size()] != 0 ||
             memcmp(raw.data() + start, before.data(), before.size()) != 0)
             continue;
-        auto texts = bounded.find(w.block);
-        if (texts == bounded.end()) {
-            const uint32_t size = static_cast<uint32_t>(b.raw->size());
-            texts =
-                bounded
-                    .emplace(w.block,
-                             live_bounds_texts(b.raw->data(), size, b.base, evidence, true).texts)
-                    .first;
-        }
+        const std::vector<LiveBoundedText> &texts = bounds[w.block].texts;
         const size_t length = script.blocks[w.block].records[w.record].key.size();
         const auto t = std::lower_bound(
-            texts->second.begin(), texts->second.end(), w.at,
+            texts.begin(), texts.end(), w.at,
             [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
-        if (t != texts->second.end() && t->offset == w.at && t->length == length)
+        if (t != texts.end() && t->offset == w.at && t->length == length)
             w.after.inside = false;
     }
 }
@@ -99,15 +93,24 @@ bool live_findings(const LiveSource &source, uint32_t word, const std::string &p
         *error = LIVE_UNREADABLE_SCRIPT_TEXT + host_path_utf8(path);
         return false;
     }
-    if (gathering.gathered)
-        whole_texts(script, gathering.evidence, &forecast);
+    LiveWriteExtras extras;
+    extras.word = word;
+    if (gathering.gathered) {
+        const std::vector<LiveBounds> bounds = live_blocks_bounds(forecast, gathering.evidence);
+        whole_texts(script, bounds, &forecast);
+        live_bounded_rooms(script, bounds, source.is_address, source.source, &forecast);
+        extras.over_data = live_over_data(forecast, bounds, gathering.evidence.word);
+        extras.tails = live_tails(forecast, bounds, gathering.evidence.word);
+    } else {
+        extras.tails = live_tails(forecast, {}, word);
+    }
     std::map<int, Columns> columns;
     for (const LiveBlock &b : script.blocks) {
         columns[b.line] = Columns{1, b.value_column};
         for (const LiveRecord &r : b.records)
             columns[r.line] = Columns{r.key_column, r.value_column};
     }
-    for (const LiveSaidAt &s : live_forecast_said(script, forecast)) {
+    for (const LiveSaidAt &s : live_forecast_said(script, forecast, extras)) {
         int column = 0;
         const auto c = columns.find(s.line);
         if (c != columns.end() && s.at != LIVE_AT_LINE)

@@ -21,8 +21,8 @@ std::string lines_list(const std::vector<int> &lines) {
 
 class Sayer {
   public:
-    Sayer(const LiveScript &script, const LiveForecast &forecast)
-        : script_(script), forecast_(forecast) {}
+    Sayer(const LiveScript &script, const LiveForecast &forecast, const LiveWriteExtras &extras)
+        : script_(script), forecast_(forecast), extras_(extras) {}
 
     std::vector<LiveSaidAt> run() {
         size_t looked = 0, found = 0, misses = 0, patched = 0;
@@ -36,8 +36,8 @@ class Sayer {
                 if (r.block == k)
                     early_record(r);
         }
-        for (const LiveWrite &w : forecast_.writes)
-            write(w);
+        for (size_t i = 0; i < forecast_.writes.size(); ++i)
+            write(i);
         for (const LiveRecordFacts &r : forecast_.records) {
             misses += r.does == LIVE_DOES_MISS || r.does == LIVE_DOES_MISS_BEFORE;
             patched += r.does == LIVE_DOES_PATCHED;
@@ -129,7 +129,8 @@ class Sayer {
                     "passes this record over");
     }
 
-    void write(const LiveWrite &w) {
+    void write(size_t i) {
+        const LiveWrite &w = forecast_.writes[i];
         const LiveBlockFacts &b = forecast_.blocks[w.block];
         LiveWriteFacts facts;
         facts.base = b.base;
@@ -147,6 +148,20 @@ class Sayer {
             facts.earlier_address = earlier.address;
             facts.earlier_text = earlier.text;
         }
+        facts.word = extras_.word;
+        if (i < extras_.over_data.size())
+            facts.over_data = extras_.over_data[i];
+        for (const LiveTail &t : extras_.tails.tails)
+            if (t.write == i) {
+                facts.tail_piece = t.piece;
+                facts.old_text = t.old_text;
+                facts.tail_address = t.address;
+                facts.old_length = t.old_length;
+                facts.tail_blanks = t.blanks;
+            }
+        for (const LiveTailCovered &c : extras_.tails.covered)
+            if (c.write == i)
+                facts.covering_blanks = c.blanks;
         for (const LiveSaid &said : live_write_said(facts))
             add(said.rule, w.line, said.at_value ? LIVE_AT_VALUE : LIVE_AT_KEY, said.message)
                 .fields = said.fields;
@@ -181,11 +196,13 @@ class Sayer {
 
     const LiveScript &script_;
     const LiveForecast &forecast_;
+    const LiveWriteExtras &extras_;
     std::vector<LiveSaidAt> said_;
 };
 
 } // namespace
 
-std::vector<LiveSaidAt> live_forecast_said(const LiveScript &script, const LiveForecast &forecast) {
-    return Sayer(script, forecast).run();
+std::vector<LiveSaidAt> live_forecast_said(const LiveScript &script, const LiveForecast &forecast,
+                                           const LiveWriteExtras &extras) {
+    return Sayer(script, forecast, extras).run();
 }

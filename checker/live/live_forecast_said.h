@@ -4,7 +4,9 @@
 #pragma once
 #include "checker/finding.h"
 #include "checker/live/live_forecast.h"
+#include "checker/live/live_over_data.h"
 #include "checker/live/live_script.h"
+#include "checker/live/live_tails.h"
 
 #include <string>
 #include <vector>
@@ -21,5 +23,13 @@ struct LiveSaidAt {
     std::vector<FindingField> fields;
 };
 
+// What the texts' bounds and the game after every write add to the writes.
+struct LiveWriteExtras {
+    uint32_t word = 4;                                // the game's pointer size
+    std::vector<std::vector<LiveDataWord>> over_data; // by write; none where shorter
+    LiveTails tails;
+};
+
 // Every finding of the forecast in line order, the summary last.
-std::vector<LiveSaidAt> live_forecast_said(const LiveScript &script, const LiveForecast &forecast);
+std::vector<LiveSaidAt> live_forecast_said(const LiveScript &script, const LiveForecast &forecast,
+                                           const LiveWriteExtras &extras = LiveWriteExtras());

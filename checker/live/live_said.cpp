@@ -124,6 +124,51 @@ std::vector<LiveSaid> live_write_said(const LiveWriteFacts &w) {
                                   live_offset_words(w.element_at) +
                                   "), in another part of the region than the element: " + reads),
                        "elementOffset", w.element_at);
+    if (!w.over_data.empty()) {
+        std::string words;
+        std::vector<std::string> at, reads;
+        for (size_t i = 0; i < w.over_data.size(); ++i) {
+            const LiveDataWord &d = w.over_data[i];
+            words += i == 0 ? "" : i + 1 == w.over_data.size() ? " and " : ", ";
+            words += "the " + std::to_string(w.word) + " bytes at " + live_address(w.base + d.at) +
+                     " (" + live_offset_words(d.at) + ") read as the address " +
+                     live_address(static_cast<uintptr_t>(d.value));
+            at.push_back(live_address(w.base + d.at));
+            reads.push_back(live_address(static_cast<uintptr_t>(d.value)));
+        }
+        std::vector<FindingField> *fields = damage(
+            RULE_LIVE_OVER_DATA,
+            "the write (" + text_plural(w.room.needed, "byte", "bytes") + " from " +
+                live_address(w.base + w.at) + ") covers the game's data, not text: " + words +
+                " in the game's memory; a pointer or a value of the game, " +
+                "never room for a replacement: overwriting it may crash the game");
+        finding_texts(fields, "dataAt", at);
+        finding_texts(fields, "dataReadsAs", reads);
+    }
+    if (!w.tail_piece.empty()) {
+        std::vector<FindingField> *fields = damage(
+            RULE_LIVE_TAIL,
+            "the replacement's zero leaves " + live_quoted(w.tail_piece) + " at " +
+                live_address(w.tail_address) + ", the rest of the old text " +
+                live_quoted(w.old_text) +
+                ", which reads as a text of its own after every write: a game that reads its "
+                "items one after another shows it; pad the value with " +
+                text_plural(w.tail_blanks, "trailing blank", "trailing blanks") + " to " +
+                std::to_string(w.old_length) +
+                " bytes, the old text's length (lexmend keeps a value's trailing blanks)");
+        said.back().at_value = true;
+        finding_number(fields, "tailAddress", w.tail_address);
+        finding_text(fields, "tail", host_to_utf8(w.tail_piece));
+        finding_number(fields, "padTo", w.old_length);
+    } else if (w.covering_blanks) {
+        said.push_back(LiveSaid{
+            RULE_LIVE_TAIL_COVERED,
+            true,
+            "the value's " + text_plural(w.covering_blanks, "trailing blank", "trailing blanks") +
+                " cover the rest of the old text, which would read as a text of its own after "
+                "the replacement's zero without them",
+            {}});
+    }
     if (a.into != SIZE_MAX)
         finding_number(damage(RULE_LIVE_IN_REPLACEMENT,
                               hit + " lands inside " + live_quoted(w.earlier_text) +

@@ -5,6 +5,7 @@
 #pragma once
 #include "checker/finding.h"
 #include "checker/live/live_after.h"
+#include "checker/live/live_over_data.h"
 #include "checker/live/live_reading.h"
 #include "checker/live/live_room.h"
 
@@ -26,6 +27,17 @@ struct LiveWriteFacts {
     int earlier_line = 0;
     uintptr_t earlier_address = 0;
     std::string earlier_text;
+    // The data words (word bytes each) that the write covers where the room
+    // does not already call them data.
+    uint32_t word = 4;
+    std::vector<LiveDataWord> over_data;
+    // What the write's zero leaves of the old text after every write, when it
+    // reads as a text of its own (tail_piece not empty); or the trailing
+    // blanks that cover it.
+    std::string tail_piece, old_text;
+    uintptr_t tail_address = 0;
+    uint32_t old_length = 0, tail_blanks = 0;
+    uint32_t covering_blanks = 0;
 };
 
 // A finding without its place: the run adds it at the record's line, at the
@@ -37,5 +49,6 @@ struct LiveSaid {
     std::vector<FindingField> fields;
 };
 
-// live-write or live-overwrite, then each damage finding of the write.
+// live-write or live-overwrite, then each damage finding of the write, the
+// data it covers and the tail it leaves.
 std::vector<LiveSaid> live_write_said(const LiveWriteFacts &facts);

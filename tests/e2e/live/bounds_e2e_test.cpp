@@ -228,6 +228,90 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
     robot_remove_tree(folder);
 }
 
+// --live on records that the zeros alone would let fit over the game's data,
+// and on a shorter replacement that leaves the rest of the old text; then
+// lexmend on the same game, whose memory must hold what the check said: the
+// pointer's bytes written over, the rest left after the new zero, and none
+// left where the value is padded with blanks to the old length.
+TEST_F(LiveBounds, WritesOverDataAndTheTailsTheyLeave) {
+    const std::string kMainMenu = "Main Menu";
+    const std::string padded = kMainMenu + std::string(kElement.size() - kMainMenu.size(), ' ');
+    struct Case {
+        const char *name;
+        std::string script;
+        DWORD exit_code;
+        std::vector<ExpectedFinding> findings;
+        std::vector<std::pair<int, std::string>> absent; // line and rule
+    };
+    const std::string katakana = "\xB0\x2D"; // "ｰ-", the pointer's first bytes at +0xC0
+    const std::string tail = robot_utf8("ュー");
+    const Case cases[] = {
+        {"over data, and a tail",
+         "!GAME = Veltane\r\n!SJIS = " + kElement + "\r\n" + kElement + " = " + kMainMenu + "\r\n" +
+             katakana + " = N\r\n!END\r\n",
+         2,
+         {{3, "live-tail", "the replacement's zero leaves \"" + tail + "\" at "},
+          {3, "live-tail", "pad the value with 5 trailing blanks to 14 bytes"},
+          {4, "live-over-data",
+           "covers the game's data, not text: the " + std::to_string(sizeof(void *)) +
+               " bytes at "},
+          {4, "live-write", "it fits"}},
+         {{3, "live-tail-covered"}, {3, "live-over-data"}}},
+        {"the tail covered by blanks",
+         "!GAME = Veltane\r\n!SJIS = " + kElement + "\r\n" + kElement + " = " + padded +
+             "\r\n!END\r\n",
+         0,
+         {{3, "live-tail-covered", "the value's 5 trailing blanks cover the rest of the old text"}},
+         {{3, "live-tail"}, {3, "script-value-blank"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameSteps steps =
+            run_game_children(copies_->make("bounds3\\Veltane.exe"), bounds_layout(), c.script,
+                              {{titlecheck_path(), "--live --format json --pid %pid% \"%work%\""},
+                               {lexmend_path(), ""}},
+                              kPointers);
+        ASSERT_TRUE(steps.reported);
+        ASSERT_EQ(steps.children.size(), 2u);
+        const ChildRun &live = steps.children[0];
+        EXPECT_EQ(live.exit_code, c.exit_code) << live.log;
+        const std::vector<JsonFinding> found = json_findings(live.log);
+        expect_findings(found, c.findings, live.log);
+        for (const auto &a : c.absent) {
+            for (const JsonFinding &f : found) {
+                EXPECT_FALSE(f.line == a.first && f.rule == a.second) << f.json;
+            }
+        }
+        const ChildRun &patch = steps.children[1];
+        EXPECT_EQ(patch.exit_code, 0u);
+        ASSERT_EQ(patch.regions.size(), 3u);
+        const std::string &r1 = patch.regions[1];
+        const uintptr_t base = steps.bases[1];
+        for (const JsonFinding &f : found) {
+            uint64_t at = 0;
+            if (f.rule == "live-tail" && json_number(f.json, "tailAddress", &at)) {
+                // lexmend leaves the rest where the check said, right after the new zero.
+                ASSERT_EQ(at, base + 64 + kMainMenu.size() + 1) << f.json;
+                EXPECT_EQ(r1.substr(64, kMainMenu.size() + 1), kMainMenu + '\0');
+                const size_t from = static_cast<size_t>(at - base);
+                EXPECT_EQ(robot_utf8(r1.substr(from, r1.find('\0', from) - from)),
+                          json_text(f.json, "tail"));
+                EXPECT_EQ(json_text(f.json, "tail"), tail);
+            }
+            if (f.rule == "live-over-data") {
+                // The pointer's first bytes are the replacement's now.
+                const std::vector<std::string> at_words = json_texts(f.json, "dataAt");
+                ASSERT_EQ(at_words, std::vector<std::string>{address_text(base + 192)}) << f.json;
+                EXPECT_EQ(r1.substr(192, 2), std::string("N") + '\0');
+            }
+        }
+        if (c.exit_code == 0) {
+            // Padded: the old zero ends the value, and nothing of the old text is left.
+            EXPECT_EQ(r1.substr(64, kElement.size() + 1), padded + '\0');
+        }
+    }
+}
+
 // A draft that cannot be written says why, and leaves a file there as it
 // was: a folder that is not there, and a draft that another program holds
 // open without leave to replace it.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -69,12 +70,21 @@ TEST(LiveFindingsUnfinished, RegionOverTheCopyLimit) {
                      "check copies of one region: its texts cannot be checked");
     EXPECT_EQ(live_exit_code(finished, findings), 3);
 
-    // One byte less is copied and checked.
+    // One byte less is copied and checked: "Go" leaves "rt" of "Start"
+    // after its zero, the one warning.
     game.size = kLiveCopyLimit;
     error.clear();
     EXPECT_TRUE(live_findings(source, 4, path, "lexmend.dat", &findings, &error));
     EXPECT_EQ(error, "");
-    EXPECT_EQ(live_exit_code(true, findings), 0);
+    size_t warnings = 0;
+    for (const Finding &f : findings)
+        warnings += f.severity != FINDING_NOTE && f.severity != FINDING_INFO;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const Finding &f) {
+        return f.rule == RULE_LIVE_TAIL && f.line == 2 &&
+               f.message.find("leaves \"rt\" at 0x10000008") != std::string::npos;
+    }));
+    EXPECT_EQ(live_exit_code(true, findings), 1);
     munmap(mapped, size);
     std::remove(path.c_str());
 }

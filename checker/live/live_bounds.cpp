@@ -196,3 +196,11 @@ LiveBounds live_bounds_texts(const uint8_t *data, uint32_t size, uint64_t base,
     });
     return bounds;
 }
+
+const LiveBoundedText *live_bounds_text_at(const std::vector<LiveBoundedText> &texts,
+                                           uint32_t offset, size_t length) {
+    const auto t =
+        std::lower_bound(texts.begin(), texts.end(), offset,
+                         [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
+    return t != texts.end() && t->offset == offset && t->length == length ? &*t : nullptr;
+}

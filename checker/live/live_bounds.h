@@ -83,3 +83,8 @@ struct LiveBounds {
 // The texts of data[0..size), the game's bytes at base.
 LiveBounds live_bounds_texts(const uint8_t *data, uint32_t size, uint64_t base,
                              const LiveEvidence &evidence, bool ascii);
+
+// The text of texts (address order) that starts at offset and is length
+// bytes long; null when none is.
+const LiveBoundedText *live_bounds_text_at(const std::vector<LiveBoundedText> &texts,
+                                           uint32_t offset, size_t length);

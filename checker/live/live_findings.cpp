@@ -12,7 +12,6 @@
 #include "checker/live/live_tails.h"
 #include "checker/live/live_words.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -57,12 +56,8 @@ void whole_texts(const LiveScript &script, const std::vector<LiveBounds> &bounds
         if (start + before.size() >= raw.size() || raw[start + before.size()] != 0 ||
             memcmp(raw.data() + start, before.data(), before.size()) != 0)
             continue;
-        const std::vector<LiveBoundedText> &texts = bounds[w.block].texts;
         const size_t length = script.blocks[w.block].records[w.record].key.size();
-        const auto t = std::lower_bound(
-            texts.begin(), texts.end(), w.at,
-            [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
-        if (t != texts.end() && t->offset == w.at && t->length == length)
+        if (live_bounds_text_at(bounds[w.block].texts, w.at, length))
             w.after.inside = false;
     }
 }

@@ -47,13 +47,9 @@ void live_bounded_rooms(const LiveScript &script, const std::vector<LiveBounds> 
         const LiveBlockFacts &b = forecast->blocks[w.block];
         if (w.block >= bounds.size() || !b.raw)
             continue;
-        const std::vector<LiveBoundedText> &texts = bounds[w.block].texts;
         const size_t length = script.blocks[w.block].records[w.record].key.size();
-        const auto t = std::lower_bound(
-            texts.begin(), texts.end(), w.at,
-            [](const LiveBoundedText &text, uint32_t at) { return text.offset < at; });
-        if (t == texts.end() || t->offset != w.at || t->length != length ||
-            t->room >= w.room.available)
+        const LiveBoundedText *t = live_bounds_text_at(bounds[w.block].texts, w.at, length);
+        if (!t || t->room >= w.room.available)
             continue;
         // Only where no earlier write has changed the room or the bytes the
         // write covers: the bounds are those of the region as read.

@@ -26,10 +26,19 @@ struct LiveEvidence {
     // While gathering with a map: the regions expected, merged, in address
     // order, with every region read that lay outside them.
     std::vector<LiveSpan> map;
-    // The 4 KiB pages from map_low that the map touches, one bit each, when
-    // the map spans at most 16 GiB; empty for a wider map.
+    // The 4 KiB pages from map_low that the map touches, one bit each (and
+    // one more, clear, for every value outside them), when the map spans at
+    // most 4 GiB; empty for a wider map. map_edges: the pages it only partly
+    // covers.
     uint64_t map_low = 0;
-    std::vector<uint64_t> map_pages;
+    uint64_t map_page_count = 0;
+    std::vector<uint32_t> map_pages;
+    std::vector<uint32_t> map_edges;
+    // With page bits, the targets found so far, a bit for each byte of a page
+    // that one points into: page_block holds, for each page, 0 or the number
+    // of its 512-byte block in target_bits, given on its first target.
+    std::vector<uint32_t> page_block;
+    std::vector<uint32_t> target_bits;
     // While gathering: values above the region being read.
     std::vector<uint64_t> later;
     size_t later_sorted = 0; // how many of later were last sorted and made unique

@@ -18,6 +18,17 @@ bool readable(const MEMORY_BASIC_INFORMATION &region) {
            region.Protect != 0;
 }
 
+// Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
+bool walked(const MEMORY_BASIC_INFORMATION &region) {
+    return readable(region) && region.RegionSize <= INT32_MAX;
+}
+
+uintptr_t highest_address() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
+}
+
 } // namespace
 
 void game_walk_release() {
@@ -30,9 +41,7 @@ bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void
     *copy = ElementCopy{};
     if (!process)
         return false;
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    const uintptr_t highest = reinterpret_cast<uintptr_t>(info.lpMaximumApplicationAddress);
+    const uintptr_t highest = highest_address();
     uintptr_t address = 0;
     while (address < highest) {
         MEMORY_BASIC_INFORMATION region;
@@ -41,8 +50,7 @@ bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void
             break; // no base and size to go on with, e.g. the game has ended
         const uintptr_t base = reinterpret_cast<uintptr_t>(region.BaseAddress);
         const SIZE_T size = region.RegionSize;
-        // Sizes and offsets are 32-bit; no readable region of a 32-bit game is larger.
-        if (readable(region) && size <= INT32_MAX) {
+        if (walked(region)) {
             if (size > g_walk_capacity) {
                 free(g_walk_buffer);
                 g_walk_buffer = static_cast<uint8_t *>(malloc(size));
@@ -81,4 +89,24 @@ bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void
         address = base + size;
     }
     return false;
+}
+
+void game_walk_map(GameProcess process, GameMapWatch watch, void *context) {
+    if (!process)
+        return;
+    const uintptr_t highest = highest_address();
+    uintptr_t address = 0;
+    while (address < highest) {
+        MEMORY_BASIC_INFORMATION region;
+        if (VirtualQueryEx(process, reinterpret_cast<void *>(address), &region, sizeof(region)) ==
+            0)
+            return;
+        const uintptr_t base = reinterpret_cast<uintptr_t>(region.BaseAddress);
+        const SIZE_T size = region.RegionSize;
+        if (walked(region))
+            watch(context, base, size);
+        if (size == 0 || base + size <= address)
+            return;
+        address = base + size;
+    }
 }

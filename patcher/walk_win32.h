@@ -22,5 +22,12 @@ typedef void(CALLBACK *GameWalkWatch)(void *context, GameWalkRegion *region);
 // game_find_element's walk; watch (may be null) sees each region read.
 bool game_walk(GameProcess process, ElementCopy *copy, GameWalkWatch watch, void *context);
 
+// Told of each region game_walk would read, by its base and size.
+typedef void(CALLBACK *GameMapWatch)(void *context, uintptr_t base, SIZE_T size);
+
+// The regions game_walk would read, in its order, from VirtualQueryEx alone:
+// no byte is read, so a region may fail its read or change before a walk.
+void game_walk_map(GameProcess process, GameMapWatch watch, void *context);
+
 // Frees the walk's working buffer; every copy handed over is gone.
 void game_walk_release();

@@ -12,7 +12,8 @@
 #    reference scanner in turn; printed are each run's wall time and peak
 #    memory, the medians and the ratios lexmend/reference;
 #  - titlecheck --texts under Wine: a game region of 16 MiB listed, against
-#    lexmend's walk to the same region alone;
+#    lexmend's walk to the same region alone; then the same region with 240
+#    MiB of data below it (a game of 256 MiB);
 #  - titlecheck --live under Wine: a script of 20 blocks held against that
 #    game, against one walk of it (lexmend's walk alone); beyond its bound
 #    (2) like the ratios of titlecheck above;
@@ -42,7 +43,7 @@ python3 bench/titlecheck/titlecheck_bench.py build/bench-native/checker/titleche
 echo "== lexmend benchmark ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/lexmend/Veltane.exe" "${VS_BENCH_REPS:-5}"
 
-echo "== titlecheck --texts over a 16 MiB region against lexmend's walk alone ($tree, Wine $VS_TEST_ARCH)"
+echo "== titlecheck --texts over a 16 MiB region, alone and in a 256 MiB game, against lexmend's walk alone ($tree, Wine $VS_TEST_ARCH)"
 scripts/wine-run.sh "$tree/bench/livetexts/livetexts_bench.exe" "${VS_BENCH_REPS:-5}"
 
 echo "== titlecheck --live over a 20-block script against one walk of the game ($tree, Wine $VS_TEST_ARCH)"

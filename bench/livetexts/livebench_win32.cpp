@@ -44,10 +44,11 @@ std::string ready_file() {
 
 } // namespace
 
-bool livebench_start_game(PROCESS_INFORMATION *pi) {
+bool livebench_start_game(PROCESS_INFORMATION *pi, int bulk_mib) {
     const std::string ready = ready_file();
     DeleteFileA(ready.c_str());
-    std::string cmd = "\"" + livebench_folder() + "Veltane.exe\" \"" + ready + "\"";
+    std::string cmd =
+        "\"" + livebench_folder() + "Veltane.exe\" \"" + ready + "\" " + std::to_string(bulk_mib);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     *pi = PROCESS_INFORMATION{};

@@ -20,7 +20,8 @@ double livebench_walk_alone(DWORD pid, bool *found);
 // The folder of this benchmark, with its trailing backslash.
 std::string livebench_folder();
 
-// Starts the game beside the benchmark and waits until it holds its texts.
-bool livebench_start_game(PROCESS_INFORMATION *pi);
+// Starts the game beside the benchmark and waits until it holds its texts;
+// bulk_mib MiB of data lie below its region of texts.
+bool livebench_start_game(PROCESS_INFORMATION *pi, int bulk_mib = 0);
 
 void livebench_end_game(PROCESS_INFORMATION *pi);

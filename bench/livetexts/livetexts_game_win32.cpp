@@ -2,12 +2,15 @@
 // its start, a Shift-JIS text in every 4 KiB page and pseudo-random bytes
 // (binary data, short runs that break) in half of each page; it writes
 // "ready" to the file named on its command line and waits to be ended.
+// Given a bulk in MiB, a region of that many pseudo-random bytes lies right
+// below the region of texts, so that lexmend's walk reads it too.
 //
-//   Veltane.exe <ready file>
+//   Veltane.exe <ready file> [bulk MiB]
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,6 +18,9 @@ namespace {
 constexpr size_t kRegion = 16u << 20;
 constexpr size_t kPage = 4096;
 constexpr size_t kElementAt = 1000;
+// Reserved and never committed between the bulk and the region of texts:
+// two regions, not one.
+constexpr size_t kGap = 64u << 10;
 
 // "項目" and four digits and "です", put together in place.
 size_t put_text(uint8_t *out, unsigned n) {
@@ -34,11 +40,25 @@ size_t put_text(uint8_t *out, unsigned n) {
 int main(int argc, char **argv) {
     if (argc < 2)
         return 2;
-    uint8_t *region = static_cast<uint8_t *>(
-        VirtualAlloc(nullptr, kRegion, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    const size_t bulk = argc > 2 ? static_cast<size_t>(atoi(argv[2])) << 20 : 0;
+    uint8_t *whole = static_cast<uint8_t *>(
+        VirtualAlloc(nullptr, bulk + kGap + kRegion, MEM_RESERVE, PAGE_NOACCESS));
+    uint8_t *region = whole ? static_cast<uint8_t *>(VirtualAlloc(whole + bulk + kGap, kRegion,
+                                                                  MEM_COMMIT, PAGE_READWRITE))
+                            : nullptr;
     if (!region)
         return 3;
     uint32_t seed = 12345;
+    if (bulk) {
+        uint32_t *data =
+            static_cast<uint32_t *>(VirtualAlloc(whole, bulk, MEM_COMMIT, PAGE_READWRITE));
+        if (!data)
+            return 3;
+        for (size_t i = 0; i < bulk / 4; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            data[i] = seed;
+        }
+    }
     for (size_t page = 0; page < kRegion / kPage; ++page) {
         uint8_t *p = region + page * kPage;
         put_text(p + 64, static_cast<unsigned>(page));
@@ -47,9 +67,12 @@ int main(int argc, char **argv) {
             p[i] = static_cast<uint8_t>(seed >> 16);
         }
     }
-    // ベンチ画面, from its bytes: no other copy of it stands in this process.
-    static const uint8_t element[] = {0x83, 0x78, 0x83, 0x93, 0x83, 0x60, 0x89, 0xE6, 0x96, 0xCA};
-    memcpy(region + kElementAt, element, sizeof element);
+    // ベンチ画面, from its bytes turned over: no other copy of it stands in
+    // this process, not even in the program's own constants.
+    static const volatile uint8_t turned[] = {0x7C, 0x87, 0x7C, 0x6C, 0x7C,
+                                              0x9F, 0x76, 0x19, 0x69, 0x35};
+    for (size_t i = 0; i < sizeof turned; ++i)
+        region[kElementAt + i] = static_cast<uint8_t>(~turned[i]);
     FILE *ready = fopen(argv[1], "wb");
     if (!ready)
         return 4;

@@ -5,9 +5,11 @@
 // the walk comes through LiveSource, or regions are added one by one.
 //
 // The pointer size is the game's (4 or 8), not this program's. A value is
-// an address when it lies in a region the walk read; the walk goes in
-// address order, so a value at or below the region being read is decided
-// at once, and one above it is kept until the walk has seen every region.
+// an address when it lies in a region the walk read. With the game's map
+// known before the walk (LiveSource::map), each word is decided at once
+// against it, and only values in it are kept. Without one, the walk goes in
+// address order, so a value at or below the region being read is decided at
+// once, and one above it is kept until the walk has seen every region.
 // Bytes of text can read as an address too ("メイ" is 0x43838183 on a
 // 32-bit game): a target is what the game's memory says, not proof.
 #pragma once
@@ -17,15 +19,26 @@
 #include <cstdint>
 #include <vector>
 
-struct LiveSpan {
-    uint64_t begin;
-    uint64_t end; // one past the last byte
-};
-
 struct LiveEvidence {
     uint32_t word = 4;              // the game's pointer size: 4 or 8
     std::vector<LiveSpan> readable; // the regions the walk read, merged, in address order
     std::vector<uint64_t> targets;  // every address a word points to, sorted, each once
+    // While gathering with a map: the regions expected, merged, in address
+    // order, with every region read that lay outside them.
+    std::vector<LiveSpan> map;
+    // The 4 KiB pages from map_low that the map touches, one bit each (and
+    // one more, clear, for every value outside them), when the map spans at
+    // most 4 GiB; empty for a wider map. map_edges: the pages it only partly
+    // covers.
+    uint64_t map_low = 0;
+    uint64_t map_page_count = 0;
+    std::vector<uint32_t> map_pages;
+    std::vector<uint32_t> map_edges;
+    // With page bits, the targets found so far, a bit for each byte of a page
+    // that one points into: page_block holds, for each page, 0 or the number
+    // of its 512-byte block in target_bits, given on its first target.
+    std::vector<uint32_t> page_block;
+    std::vector<uint32_t> target_bits;
     // While gathering: values above the region being read.
     std::vector<uint64_t> later;
     size_t later_sorted = 0; // how many of later were last sorted and made unique
@@ -34,7 +47,14 @@ struct LiveEvidence {
 
 // Starts a gathering for a game whose pointers are word (4 or 8) bytes.
 void live_evidence_begin(LiveEvidence *evidence, uint32_t word);
-// One region of the walk. Regions come in address order, as the walk goes:
+// The regions the walk will read, told before its first region: each word
+// is then decided against them as it is read. A region read that the map
+// lacks (the game changed since) joins it: words read before it do not
+// point into it. A part of the map that the walk does not read is no target.
+void live_evidence_map(LiveEvidence *evidence, std::vector<LiveSpan> map);
+// The map that source tells, if it tells one.
+void live_evidence_map_source(LiveEvidence *evidence, const LiveSource &source);
+// One region of the walk. Without a map, regions come in address order, as the walk goes:
 // a value below the regions read so far is no address then. A region that
 // comes below one read before it is readable from then on, but the words
 // read before it are not held against it.
@@ -42,7 +62,7 @@ void live_evidence_add(LiveEvidence *evidence, uint64_t base, const uint8_t *dat
 // Decides the values kept for later; the queries hold from here on.
 void live_evidence_end(LiveEvidence *evidence);
 
-// One walk of source gathered.
+// One walk of source gathered, with its map when it tells one.
 LiveEvidence live_evidence_gather(const LiveSource &source, uint32_t word);
 
 // Whether value lies in a region the walk read.

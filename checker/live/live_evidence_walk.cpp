@@ -19,6 +19,8 @@ void walk(void *source, LiveRegionWatch watch, void *context) {
     }
     w.watch = watch;
     w.context = context;
+    // The map right before the reads: each word is decided as it is read.
+    live_evidence_map_source(&w.evidence, w.inner);
     w.inner.walk(w.inner.source, see, &w);
     w.gathered = true;
     live_evidence_end(&w.evidence);
@@ -34,6 +36,11 @@ bool is_address(void *source, uint64_t value) {
     return w.inner.is_address(w.inner.source, value);
 }
 
+void map(void *source, LiveSpanWatch watch, void *context) {
+    const LiveEvidenceWalk &w = *static_cast<const LiveEvidenceWalk *>(source);
+    w.inner.map(w.inner.source, watch, context);
+}
+
 void ignore(void *, const LiveRegion &) {}
 
 } // namespace
@@ -47,7 +54,7 @@ void live_evidence_walk_begin(LiveEvidenceWalk *w, const LiveSource &inner, uint
 }
 
 LiveSource live_evidence_walk_source(LiveEvidenceWalk *w) {
-    return LiveSource{walk, running, is_address, w};
+    return LiveSource{walk, running, is_address, w, w->inner.map ? map : nullptr};
 }
 
 const LiveEvidence &live_evidence_walk_end(LiveEvidenceWalk *w) {

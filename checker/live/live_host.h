@@ -55,6 +55,10 @@ void live_host_close(GameProcess process);
 // says it has enough (LiveRegion::enough).
 void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *context);
 
+// The regions live_host_walk_all would read, in address order, from the
+// system's list of them: no byte is read. Natively there are none.
+void live_host_map(GameProcess process, LiveSpanWatch watch, void *context);
+
 // The running game as the forecast's source.
 LiveSource live_host_source(GameProcess process);
 

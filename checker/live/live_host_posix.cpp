@@ -29,6 +29,8 @@ void live_host_close(GameProcess) {}
 
 void live_host_walk_all(GameProcess, LiveRegionWatch, void *) {}
 
+void live_host_map(GameProcess, LiveSpanWatch, void *) {}
+
 // The native build reads no game: the text goes on as received, and the run
 // stops where the game is looked for.
 bool live_host_argument(const LiveArgument &argument, int, std::string *sjis, std::string *) {

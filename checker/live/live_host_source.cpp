@@ -15,8 +15,12 @@ bool is_address(void *process, uint64_t value) {
     return live_memory_is_address(static_cast<GameProcess>(process), value);
 }
 
+void map(void *process, LiveSpanWatch watch, void *context) {
+    live_host_map(static_cast<GameProcess>(process), watch, context);
+}
+
 } // namespace
 
 LiveSource live_host_source(GameProcess process) {
-    return LiveSource{walk, running, is_address, process};
+    return LiveSource{walk, running, is_address, process, map};
 }

@@ -122,6 +122,25 @@ void live_host_walk_all(GameProcess process, LiveRegionWatch watch, void *contex
     game_walk(process, &copy, watch_every_region, &all);
 }
 
+namespace {
+
+struct MapAll {
+    LiveSpanWatch watch;
+    void *context;
+};
+
+void CALLBACK map_every_region(void *context, uintptr_t base, SIZE_T size) {
+    const MapAll *all = static_cast<const MapAll *>(context);
+    all->watch(all->context, LiveSpan{base, static_cast<uint64_t>(base) + size});
+}
+
+} // namespace
+
+void live_host_map(GameProcess process, LiveSpanWatch watch, void *context) {
+    MapAll all{watch, context};
+    game_walk_map(process, map_every_region, &all);
+}
+
 LiveGameFound live_host_find_game(uint32_t pid, LiveGame *game, std::vector<LiveGame> *games) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)

@@ -21,6 +21,14 @@ struct LiveRegion {
 
 typedef void (*LiveRegionWatch)(void *context, const LiveRegion &region);
 
+// A stretch of the game's address space.
+struct LiveSpan {
+    uint64_t begin;
+    uint64_t end; // one past the last byte
+};
+
+typedef void (*LiveSpanWatch)(void *context, const LiveSpan &span);
+
 struct LiveSource {
     // Walks every readable region once, in address order; watch sees each.
     void (*walk)(void *source, LiveRegionWatch watch, void *context);
@@ -29,4 +37,8 @@ struct LiveSource {
     // Whether value is the address of the game's readable memory.
     bool (*is_address)(void *source, uint64_t value);
     void *source;
+    // The regions a walk would read, in address order, told without reading
+    // a byte; null for a source that cannot tell them before its walk. The
+    // game may change between this and the walk.
+    void (*map)(void *source, LiveSpanWatch watch, void *context) = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "checker/live/live_evidence.h"
 #include "checker/live/live_scan.h"
 
+#include "tests/native/titlecheck/game_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +23,6 @@ namespace {
 constexpr uint64_t kHeap32 = 0x02410000, kModule32 = 0x00400000;
 constexpr uint64_t kHeap64 = 0x1F3A0000, kModule64 = 0x140000000;
 constexpr uint32_t kModuleSize = 0x10000;
-
-std::string le(uint64_t value, uint32_t word) {
-    std::string bytes;
-    for (uint32_t b = 0; b < word; ++b)
-        bytes += static_cast<char>(value >> (8 * b) & 0xFF);
-    return bytes;
-}
 
 std::string zeros(size_t n) {
     return std::string(n, '\0');

@@ -4,6 +4,8 @@
 #include "checker/live/live_evidence.h"
 #include "checker/live/live_evidence_walk.h"
 
+#include "tests/native/titlecheck/game_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string le(uint64_t value, uint32_t word) {
-    std::string bytes;
-    for (uint32_t b = 0; b < word; ++b)
-        bytes += static_cast<char>(value >> (8 * b) & 0xFF);
-    return bytes;
-}
-
-struct Region {
-    uint64_t base;
-    std::string bytes;
-};
 
 // A game that tells a map, which need not be the regions it walks.
 struct Mapped {

@@ -1,6 +1,8 @@
 #include "checker/live/live_find.h"
 
+#include "checker/live/live_evidence.h"
 #include "checker/live/live_host.h"
+#include "checker/live/live_memory.h"
 #include "patcher/game.h"
 #include "patcher/pattern.h"
 
@@ -12,12 +14,16 @@ namespace {
 struct FindWalk {
     LiveFindFacts facts;
     uint32_t length; // of the text looked for
+    const LiveEvidence *evidence;
 };
 
 void find_watch(void *context, const LiveRegion &r) {
     FindWalk *walk = static_cast<FindWalk *>(context);
     LiveFindFacts &facts = walk->facts;
     bool first = true;
+    // The region's texts with their bounds, made at its first place kept.
+    bool bounded = false;
+    std::vector<LiveBoundedText> texts;
     LiveFindWalk rest = LIVE_FIND_BEYOND_TAKEN; // of the places after the region's first
     for (int32_t at = pattern_find(r.data, r.size, 0); at >= 0;
          at = pattern_find(r.data, r.size, static_cast<uint32_t>(at) + 1)) {
@@ -35,6 +41,10 @@ void find_watch(void *context, const LiveRegion &r) {
             ++facts.more;
             continue;
         }
+        if (!bounded) {
+            texts = live_bounds_texts(r.data, r.size, r.base, *walk->evidence, true).texts;
+            bounded = true;
+        }
         const LiveFound found{r.base,
                               r.size,
                               r.protection,
@@ -42,7 +52,7 @@ void find_watch(void *context, const LiveRegion &r) {
                               a > 0 && r.data[a - 1] == '"',
                               r.got < r.size,
                               verdict,
-                              live_find_place(r.data, r.size, a, walk->length)};
+                              live_find_place_bounded(r.data, r.size, a, walk->length, texts)};
         if (taken) {
             facts.taken = true;
             facts.taken_place = found;
@@ -73,13 +83,20 @@ int live_find_list(GameProcess process, const LiveFindGame &game,
             as_json);
     };
     int code = 0;
+    // The game's pointers, for what each place is: one walk of their own,
+    // as every place of a text is judged while its region is read.
+    LiveEvidence evidence;
     for (size_t i = 0; i < texts.size(); ++i) {
         // Said by the watch on the game when it ends while this text is read.
         const LiveFindEnded ended = unread_from(i);
         live_host_on_end(ended.out, ended.err);
         if (progress)
             progress(context, i);
+        if (i == 0)
+            evidence =
+                live_evidence_gather(live_host_source(process), live_memory_pointer_size(process));
         FindWalk walk;
+        walk.evidence = &evidence;
         walk.facts.text = texts[i];
         walk.length = static_cast<uint32_t>(texts[i].size());
         pattern_set(texts[i].data(), walk.length);

@@ -2,8 +2,11 @@
 // whole text, a part of a longer one, or no text of its own. Platform-free,
 // on a copy of the game's region.
 #pragma once
+#include "checker/live/live_bounds.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum LiveFindKind {
     LIVE_FIND_WHOLE,   // a text of its own: it starts after a zero and a zero ends it
@@ -23,6 +26,15 @@ struct LiveFindPlace {
 
 // The place of length bytes at data[at] in a region of size bytes.
 LiveFindPlace live_find_place(const uint8_t *data, uint32_t size, uint32_t at, uint32_t length);
+
+// The same, read with the texts of the region as their bounds give them
+// (live_bounds_texts, address order): a place in one of them is judged
+// against that text, so that a text the game points to is whole though
+// other bytes stand right before it, and one that data follows at once is
+// whole with no zero. A place that no bounded text holds is read by its
+// zeros alone, as above.
+LiveFindPlace live_find_place_bounded(const uint8_t *data, uint32_t size, uint32_t at,
+                                      uint32_t length, const std::vector<LiveBoundedText> &texts);
 
 // Whether lexmend's write can never land in a region of this protection
 // (the names live_host_walk_all gives): Windows refuses WriteProcessMemory,

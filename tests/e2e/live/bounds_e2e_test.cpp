@@ -228,6 +228,37 @@ TEST_F(LiveBounds, TextsDraftAndLexmendOnTheSameGame) {
     robot_remove_tree(folder);
 }
 
+// --find judges a place by the same bounds: the element text is whole where
+// the game points to it behind the heap's bytes, and 音量設定 is whole where
+// a pointer follows it at once; by zeros alone, the first is the end of
+// "USメインメニュー" and the second the start of a longer run.
+TEST_F(LiveBounds, FindJudgesEachPlaceByItsBounds) {
+    ASSERT_EQ(game_->bases.size(), 3u);
+    const std::string volume = "音量設定";
+    const ChildRun found =
+        run(L"--find " + wide_sjis(kElement) + L" --find " + wide_sjis(volume) + L" --format json");
+    EXPECT_EQ(found.exit_code, 0u) << found.log;
+    struct Expected {
+        std::string text;
+        uintptr_t address;
+    };
+    const Expected expected[] = {{kElement, game_->bases[1] + 64}, {volume, game_->bases[1] + 96}};
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.text);
+        std::string place;
+        for (const std::string &line : json_lines(found.log)) {
+            if (json_text(line, "find") == robot_utf8(e.text) &&
+                json_text(line, "address") == address_text(e.address)) {
+                place = line;
+            }
+        }
+        ASSERT_FALSE(place.empty()) << found.log;
+        EXPECT_EQ(json_text(place, "is"), "whole") << place;
+        EXPECT_EQ(json_text(place, "whole_text"), robot_utf8(e.text)) << place;
+        EXPECT_EQ(json_text(place, "text_address"), address_text(e.address)) << place;
+    }
+}
+
 // --live on records that the zeros alone would let fit over the game's data,
 // and on a shorter replacement that leaves the rest of the old text; then
 // lexmend on the same game, whose memory must hold what the check said: the

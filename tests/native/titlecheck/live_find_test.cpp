@@ -66,6 +66,55 @@ TEST(LiveFindPlace, WholeTextPartOfALongerOneOrNoText) {
     EXPECT_TRUE(place_in(kZero + "AB" + kTitle, 3, title).at_end);
 }
 
+// With the region's bounded texts, a place is judged against the text that
+// holds it, not against the zeros around it.
+TEST(LiveFindPlace, ABoundedTextDecidesWhatThePlaceIs) {
+    const std::string main_menu = "\x83\x81\x83\x43\x83\x93" + kMenu; // メインメニュー
+    const std::string volume = "\x89\xB9\x97\xCA\x90\xDD\x92\xE8";    // 音量設定
+    // The heap's "US" right before a text the game points to; a text that a
+    // pointer follows at once (its bytes 68 00 FF 2F read as "h" and a zero).
+    const std::string heap = "US" + main_menu + kZero;
+    const std::string field = kZero + volume + "h" + kZero + "\xFF\x2F";
+    const std::vector<LiveBoundedText> heap_texts = {
+        {0, 2, 2, 2, LIVE_START_REGION, LIVE_END_POINTED},
+        {2, 14, 7, 15, LIVE_START_POINTED, LIVE_END_REGION}};
+    const std::vector<LiveBoundedText> field_texts = {
+        {1, 8, 4, 8, LIVE_START_AFTER_ZERO, LIVE_END_DATA}};
+    const std::vector<LiveBoundedText> none;
+    struct Case {
+        const char *what;
+        const std::string &region;
+        const std::vector<LiveBoundedText> &texts;
+        uint32_t at, length;
+        LiveFindKind kind;
+        uint32_t start;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"pointed to behind the heap's bytes", heap, heap_texts, 2, 14, LIVE_FIND_WHOLE, 2,
+         main_menu},
+        {"its start", heap, heap_texts, 2, 6, LIVE_FIND_START, 2, main_menu},
+        {"its end", heap, heap_texts, 8, 8, LIVE_FIND_END, 2, main_menu},
+        {"inside it", heap, heap_texts, 6, 4, LIVE_FIND_INSIDE, 2, main_menu},
+        {"the second byte of its first character", heap, heap_texts, 3, 1, LIVE_FIND_SPLIT, 2,
+         main_menu},
+        {"data right after it", field, field_texts, 1, 8, LIVE_FIND_WHOLE, 1, volume},
+        // Read by zeros where no bounded text holds the place whole.
+        {"across a bounded text's end", heap, heap_texts, 0, 4, LIVE_FIND_START, 0,
+         "US" + main_menu},
+        {"no bounded text", heap, none, 2, 14, LIVE_FIND_END, 0, "US" + main_menu},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const LiveFindPlace p = live_find_place_bounded(
+            reinterpret_cast<const uint8_t *>(c.region.data()),
+            static_cast<uint32_t>(c.region.size()), c.at, c.length, c.texts);
+        EXPECT_EQ(p.kind, c.kind);
+        EXPECT_EQ(p.start, c.start);
+        EXPECT_EQ(p.text, c.text);
+    }
+}
+
 TEST(LiveFindPlace, OnlyReadOnlyMemoryIsNeverWritten) {
     EXPECT_TRUE(live_find_never_written("read-only"));
     for (const char *protection : {"read-write", "write-copy", "execute-read-write",

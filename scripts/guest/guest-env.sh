@@ -11,7 +11,9 @@ export VS_GUEST_ACCEL="${VS_GUEST_ACCEL:-tcg,thread=multi}"
 # features, which this emulator of a 32-bit machine leaves out anyway (and
 # warns of at every boot).
 export VS_GUEST_CPU="${VS_GUEST_CPU:-core2duo,-lm,-syscall}"
-export VS_GUEST_CPUS="${VS_GUEST_CPUS:-2}"
+# One virtual CPU: every kernel fault of the guest seen here came with two,
+# and under load one ran the whole i686 job as fast (README, the probe).
+export VS_GUEST_CPUS="${VS_GUEST_CPUS:-1}"
 export VS_GUEST_MEMORY="${VS_GUEST_MEMORY:-3G}"
 # The root disk's interface: virtio or ide.
 export VS_GUEST_DISK="${VS_GUEST_DISK:-virtio}"

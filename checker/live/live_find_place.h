@@ -9,7 +9,7 @@
 #include <vector>
 
 enum LiveFindKind {
-    LIVE_FIND_WHOLE,   // a text of its own: it starts after a zero and a zero ends it
+    LIVE_FIND_WHOLE,   // a text of its own: no more of the text holding it before or after
     LIVE_FIND_START,   // the start of a longer text
     LIVE_FIND_END,     // the end of a longer text
     LIVE_FIND_INSIDE,  // inside a longer text, neither its start nor its end

@@ -11,8 +11,8 @@ export VS_GUEST_ACCEL="${VS_GUEST_ACCEL:-tcg,thread=multi}"
 # features, which this emulator of a 32-bit machine leaves out anyway (and
 # warns of at every boot).
 export VS_GUEST_CPU="${VS_GUEST_CPU:-core2duo,-lm,-syscall}"
-# One virtual CPU: every kernel fault of the guest seen here came with two,
-# and under load one ran the whole i686 job as fast (README, the probe).
+# One virtual CPU: under load it ran the whole i686 job a quarter faster
+# than two (README, the probe). The guest's kernel faults with one too.
 export VS_GUEST_CPUS="${VS_GUEST_CPUS:-1}"
 export VS_GUEST_MEMORY="${VS_GUEST_MEMORY:-3G}"
 # The root disk's interface: virtio or ide.
